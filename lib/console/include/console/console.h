@@ -1,0 +1,122 @@
+// Console: the screen, the keyboard with its queue, the colour setting, the
+// console modes and the output device, over one Backend.  Everything the
+// widgets and the system draw goes into screen(); the backend is shown the
+// screen whenever the program waits for a key or for time to pass.
+// Single-threaded; the Console does not own the Backend.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/color.h"
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace console {
+
+// Where positioned output (Say) goes while the device is not the screen:
+// the printer channel implements it.
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  virtual void SayAt(int row, int col, std::string_view cp437_text) = 0;
+};
+
+class Console {
+ public:
+  explicit Console(Backend& backend);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Backend& backend() { return backend_; }
+
+  // --- Colours ---------------------------------------------------------
+  // Returns the setting in force as text, then applies `text` (empty slots
+  // and malformed parts keep their current values).
+  std::string SETCOLOR(std::string_view text);
+  std::string SETCOLOR() const;  // only returns it
+  const ColorSetting& colors() const { return colors_; }
+
+  // --- Output in the standard colour ---------------------------------------
+  // @ row, col SAY text: on the screen (cursor left after the text) or, while
+  // a device is set, on that device.
+  void Say(int row, int col, std::string_view cp437_text);
+  // The same in a given colour (screen only).
+  void SayAttr(int row, int col, std::string_view cp437_text, Attr attr);
+  void Clear();                              // CLEAR SCREEN, cursor to 0,0
+  void ClearEol(int row, int col);           // @ row, col (to end of row)
+  void ClearEos(int row, int col);           // @ row, col CLEAR (to end of screen)
+  void ClearRect(const Rect& r);             // @ t, l CLEAR TO b, r
+  void Box(const Rect& r, std::string_view frame);  // in the standard colour
+  void SCROLL(const Rect& r, int n);         // up n rows, down for n < 0, clear for 0
+  void VSCROLL(const Rect& r, int n);        // left n columns
+  SavedRegion SAVESCREEN(const Rect& r = Rect{}) const { return screen_.Save(r); }
+  void RESTSCREEN(const SavedRegion& saved) { screen_.Restore(saved); }
+
+  int ROW() const { return screen_.cursor_row(); }
+  int COL() const { return screen_.cursor_col(); }
+  void SetPos(int row, int col) { screen_.SetCursor(row, col); }
+  bool CURSOR() const { return screen_.cursor_visible(); }
+  void SetCursorOn(bool on) { screen_.SetCursorVisible(on); }
+
+  // --- Keyboard -------------------------------------------------------------
+  // Waits up to `seconds` (fractions allowed; 0 = for ever) for a key,
+  // taking queued keys first; returns its code or 0.  Assigned procedures do
+  // not run here.
+  int INKEY(double seconds);
+  // Returns a key already typed or queued, without waiting; 0 if none.
+  int PollKey();
+  int LASTKEY() const { return last_key_.code; }
+  const KeyEvent& LastKeyEvent() const { return last_key_; }
+  // Queues the characters of `text` as keys; "" empties the queue.
+  void KEYBOARD(std::string_view text);
+  void PushKey(const KeyEvent& k) { queue_.push_back(k); }
+
+  // The wait of the interactive pieces (entry fields, menus, lists, browse,
+  // memo editor): waits for ever and returns the next key that is not
+  // assigned to a procedure.  An assigned key runs its procedure (not
+  // re-entered while it runs) and the wait goes on.
+  KeyEvent WaitKey();
+  // As WaitKey, but gives up after `seconds` (returns code 0).
+  KeyEvent WaitKeyFor(double seconds);
+  // SET KEY code TO procedure; an empty function removes the assignment.
+  void SetKey(int code, std::function<void()> procedure);
+  bool HasKey(int code) const { return procedures_.count(code) != 0; }
+
+  // --- Modes ----------------------------------------------------------------
+  bool confirm = true;    // typing to a field's end does not leave it
+  bool insert = true;     // insert mode of entry fields and the memo editor
+  int message_row = 24;   // row of the light-bar menu messages
+  bool READINSERT(bool on) { bool old = insert; insert = on; return old; }
+
+  // --- Sound and time ------------------------------------------------------
+  // TONE(hertz, ticks): no speaker; keeps the tune's timing (ticks / 18.2 s).
+  void TONE(double hertz, double ticks);
+  void Beep() { backend_.Beep(); }
+  // Shows the screen now (also done before every wait).
+  void Refresh() { backend_.Show(screen_); }
+
+  // --- Output device -----------------------------------------------------
+  // nullptr: the screen.  Not owned.
+  void SetDevice(OutputDevice* device) { device_ = device; }
+  OutputDevice* device() const { return device_; }
+
+ private:
+  KeyEvent NextKey(double seconds, bool* got);
+
+  Backend& backend_;
+  Screen screen_;
+  ColorSetting colors_;
+  std::deque<KeyEvent> queue_;
+  KeyEvent last_key_;
+  std::map<int, std::function<void()>> procedures_;
+  std::map<int, bool> running_;
+  OutputDevice* device_ = nullptr;
+};
+
+}  // namespace console

@@ -1,0 +1,55 @@
+// A Backend without a terminal, for tests: keys come from a script, time is
+// a virtual clock (a 20-second wait costs nothing), and the screen shown last
+// can be read back.  A wait for ever with the script empty throws
+// ScriptExhausted, so a modal loop that never ends fails its test instead of
+// hanging.
+#pragma once
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/backend.h"
+
+namespace console {
+
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // Queues a key that arrives `delay` virtual seconds after the wait for it
+  // starts.
+  void Push(KeyEvent k, double delay = 0);
+  void PushCode(int code, double delay = 0) { Push(KeyEvent{code, Physical::kOther}, delay); }
+  // Queues each CP437 character of `chars` as a key.
+  void Type(std::string_view chars);
+  // Runs `check` when the script reaches this point (before the next key is
+  // delivered), with the screen as last shown.
+  void Checkpoint(std::function<void(const Screen&)> check);
+  bool ScriptEmpty() const { return script_.empty(); }
+
+  const Screen& shown() const { return shown_; }
+  double now() const { return now_; }   // virtual seconds since start
+  int beeps() const { return beeps_; }
+
+  void Show(const Screen& screen) override { shown_ = screen; ++shows_; }
+  std::optional<KeyEvent> ReadKey(double seconds) override;
+  void Sleep(double seconds) override { now_ += seconds; }
+  void Beep() override { ++beeps_; }
+
+ private:
+  struct Entry {
+    KeyEvent key;
+    double delay = 0;
+    std::function<void(const Screen&)> check;  // set for a checkpoint
+  };
+  std::deque<Entry> script_;
+  Screen shown_;
+  double now_ = 0;
+  int beeps_ = 0;
+  int shows_ = 0;
+};
+
+}  // namespace console
