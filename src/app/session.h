@@ -1,0 +1,55 @@
+// Session: everything one run of the program shares — the console, the
+// file system (DOS paths), the six work areas, and the global variables
+// every procedure reads and sets.  Passed explicitly to every procedure;
+// there are no C++ globals.  Tests build one over a headless console and a
+// temporary directory.
+#pragma once
+#include <string>
+
+#include "app/one_based.h"
+#include "console/console.h"
+#include "xbase/file_system.h"
+#include "xbase/work_area.h"
+
+namespace pantrix {
+
+// The global variables of the system, with their start values.
+struct Globals {
+  // The Enter-key glyph (a left arrow, a line, a lower-right corner).
+  std::string ENKEY = "\x11\xC4\xD9";
+  OneBased<std::string, 6> FILE_NAME = Make6("AISLE.DBF", "MASSHOP.DBF", "USRSHOP.DBF", "MENU.DBF", "", "");
+  OneBased<std::string, 6> FILE_NAMTX = Make6("ASLE.NTX", "CATEG.NTX", "ITEMNO.NTX", "UITEM.NTX", "MDATE.NTX", "");
+  OneBased<std::string, 6> FN;  // full paths of the tables (FILL_NAMES)
+  OneBased<std::string, 6> NX;  // full paths of the indexes (FILL_NAMES)
+  std::string MSG_LINE = std::string(80, '\xC4');
+  std::string VERNO = "3.0";
+  std::string DAT_DRV;  // recipe directory, e.g. C:\FOOD (never a trailing backslash)
+  std::string SYS_DRV;  // system directory
+  bool HARD_DRV = false;  // recipes on a hard disk (false: floppies)
+  std::string MENUCOLOR = "W+/N,N/W,,,W/N";
+  std::string RFILE = "NONE";  // base name of the current recipe file
+  std::string SYS_COLOR;       // the colour setting in force at start-up
+  int DELFLAG = 0;
+  OneBased<bool, 6> TFILE;     // table k installed during this run
+  int HTEST = 0;               // which help text the recipe help shows
+  // The four saved defaults, as restored from / saved to sysparm.mem.
+  std::string QWERT1, QWERT2, QWERT3;
+  bool QWERT4 = false;
+
+ private:
+  static OneBased<std::string, 6> Make6(const char* a, const char* b, const char* c,
+                                        const char* d, const char* e, const char* f) {
+    OneBased<std::string, 6> r;
+    r[1] = a; r[2] = b; r[3] = c; r[4] = d; r[5] = e; r[6] = f;
+    return r;
+  }
+};
+
+struct Session {
+  console::Console& con;
+  xbase::FileSystem& fs;   // takes the system's DOS paths (C:\FOOD\AISLE.DBF)
+  xbase::Workspace& db;    // work areas 1 to 6
+  Globals g;
+};
+
+}  // namespace pantrix
