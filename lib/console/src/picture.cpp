@@ -1,0 +1,226 @@
+// Display pictures.  A number is first rounded to the decimals shown and
+// turned into its digit text ("1234" and "56" for 1234.56 at two decimals);
+// the template is then filled from the right of its integer part and from
+// the left of its decimal part, so the template alone fixes the width.
+#include "console/picture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace console {
+namespace {
+
+bool IsDigitSlot(char m) { return m == '9' || m == '#'; }
+
+// |value| rounded to `decimals`, as its integer digits and `decimals`
+// fraction digits.  `zero` is true when the rounded value is 0.
+struct Digits {
+  std::string integer;   // at least "0"
+  std::string fraction;  // exactly `decimals` digits
+  bool negative = false;
+  bool zero = true;
+};
+
+Digits SplitDigits(double value, int decimals) {
+  Digits d;
+  if (decimals < 0) decimals = 0;
+  const double scaled = std::fabs(RoundHalfAway(value, decimals)) * std::pow(10.0, decimals);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", std::round(scaled));
+  std::string all = buf;
+  if (all.size() < static_cast<std::size_t>(decimals) + 1)
+    all.insert(0, static_cast<std::size_t>(decimals) + 1 - all.size(), '0');
+  d.integer = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
+  d.fraction = all.substr(all.size() - static_cast<std::size_t>(decimals));
+  d.zero = all.find_first_not_of('0') == std::string::npos;
+  d.negative = value < 0 && !d.zero;
+  return d;
+}
+
+std::string ApplyWindow(std::string text, int window) {
+  if (window > 0 && text.size() > static_cast<std::size_t>(window))
+    text.resize(static_cast<std::size_t>(window));
+  return text;
+}
+
+std::string FillNumberMask(const Digits& d, const std::string& mask) {
+  const std::size_t dp = mask.find('.');
+  const std::size_t int_end = dp == std::string::npos ? mask.size() : dp;
+  int int_slots = 0;
+  for (std::size_t i = 0; i < int_end; ++i)
+    if (IsDigitSlot(mask[i])) ++int_slots;
+
+  // Integer digits to show: a lone 0 only where an integer slot exists.
+  std::string int_digits = d.integer;
+  if (int_digits == "0" && int_slots == 0) int_digits.clear();
+  const int needed = static_cast<int>(int_digits.size()) + (d.negative ? 1 : 0);
+
+  std::string out = mask;
+  if (needed > int_slots) {
+    for (char& c : out)
+      if (IsDigitSlot(c) || c == ',') c = '*';
+    return out;
+  }
+  // Right to left over the integer part: digits, then the sign, then blanks.
+  int next = static_cast<int>(int_digits.size()) - 1;
+  bool sign_pending = d.negative;
+  for (std::size_t k = int_end; k-- > 0;) {
+    char& c = out[k];
+    if (IsDigitSlot(c)) {
+      if (next >= 0) {
+        c = int_digits[static_cast<std::size_t>(next--)];
+      } else if (sign_pending) {
+        c = '-';
+        sign_pending = false;
+      } else {
+        c = ' ';
+      }
+    } else if (c == ',') {
+      if (next >= 0) {
+        // stays a comma: a digit will stand left of it
+      } else if (sign_pending) {
+        c = '-';
+        sign_pending = false;
+      } else {
+        c = ' ';
+      }
+    }
+  }
+  if (dp != std::string::npos) {
+    std::size_t f = 0;
+    for (std::size_t k = dp + 1; k < out.size(); ++k)
+      if (IsDigitSlot(out[k])) out[k] = f < d.fraction.size() ? d.fraction[f++] : '0';
+  }
+  return out;
+}
+
+int MaskDecimals(const std::string& mask) {
+  const std::size_t dp = mask.find('.');
+  if (dp == std::string::npos) return 0;
+  int n = 0;
+  for (std::size_t k = dp + 1; k < mask.size(); ++k)
+    if (IsDigitSlot(mask[k])) ++n;
+  return n;
+}
+
+}  // namespace
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+Picture ParsePicture(std::string_view picture) {
+  Picture p;
+  std::string_view rest = picture;
+  if (!rest.empty() && rest.front() == '@') {
+    std::size_t end = rest.find(' ');
+    std::string_view funcs = rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    for (std::size_t i = 0; i < funcs.size(); ++i) {
+      switch (UpperChar(funcs[i])) {
+        case '!': p.upper = true; break;
+        case 'Z': p.blank_zero = true; break;
+        case 'A': p.letters_only = true; break;
+        case 'S': {
+          int n = 0;
+          while (i + 1 < funcs.size() && IsDigit(funcs[i + 1]) && n < 10000)
+            n = n * 10 + (funcs[++i] - '0');
+          p.window = n;
+          break;
+        }
+        default: break;  // functions this console does not offer
+      }
+    }
+  }
+  p.mask = std::string(rest);
+  return p;
+}
+
+double RoundHalfAway(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = std::fabs(value) * scale;
+  // The tiny relative nudge makes 2.675 (stored as 2.67499999...) round up
+  // as the decimal text promises.
+  const double rounded = std::floor(scaled + 0.5 + scaled * 1e-12);
+  return std::copysign(rounded / scale, value);
+}
+
+std::string STR(double value, int width, int decimals) {
+  if (width < 1) width = 1;
+  if (decimals < 0) decimals = 0;
+  const Digits d = SplitDigits(value, decimals);
+  std::string s = d.negative ? "-" : "";
+  s += d.integer;
+  if (decimals > 0) s += "." + d.fraction;
+  if (s.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string NumberMask(int width, int decimals) {
+  if (width < 1) width = 1;
+  if (decimals > 0 && width > decimals) {
+    return std::string(static_cast<std::size_t>(width - decimals - 1), '9') + "." +
+           std::string(static_cast<std::size_t>(decimals), '9');
+  }
+  return std::string(static_cast<std::size_t>(width), '9');
+}
+
+std::string FormatNumber(double value, std::string_view picture, int width, int decimals) {
+  const Picture p = ParsePicture(picture);
+  std::string out;
+  bool zero = false;
+  if (p.mask.empty()) {
+    out = STR(value, width, decimals);
+    zero = SplitDigits(value, decimals).zero;
+  } else {
+    const Digits d = SplitDigits(value, MaskDecimals(p.mask));
+    out = FillNumberMask(d, p.mask);
+    zero = d.zero;
+  }
+  if (p.blank_zero && zero) out.assign(out.size(), ' ');
+  return ApplyWindow(out, p.window);
+}
+
+std::string FormatText(std::string_view text, std::string_view picture) {
+  const Picture p = ParsePicture(picture);
+  std::string out;
+  if (p.mask.empty()) {
+    out = std::string(text);
+    if (p.upper)
+      for (char& c : out) c = UpperChar(c);
+  } else {
+    out.resize(p.mask.size());
+    for (std::size_t i = 0; i < p.mask.size(); ++i) {
+      const char m = p.mask[i];
+      const char c = i < text.size() ? text[i] : ' ';
+      switch (m) {
+        case 'X': case 'A': case 'N': case '9': case '#': case 'L':
+          out[i] = p.upper ? UpperChar(c) : c;
+          break;
+        case '!': case 'Y':
+          out[i] = UpperChar(c);
+          break;
+        default:
+          out[i] = p.mask[i];
+          break;
+      }
+    }
+  }
+  return ApplyWindow(out, p.window);
+}
+
+std::string FormatDate(const calendar::Date& date, std::string_view picture) {
+  const Picture p = ParsePicture(picture);
+  return ApplyWindow(calendar::Dtoc(date), p.window);
+}
+
+std::string FormatLogical(bool value, std::string_view picture) {
+  const Picture p = ParsePicture(picture);
+  const bool yes_no = !p.mask.empty() && p.mask.front() == 'Y';
+  if (yes_no) return value ? "Y" : "N";
+  return value ? "T" : "F";
+}
+
+}  // namespace console
