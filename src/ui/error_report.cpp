@@ -1,0 +1,115 @@
+// The system-wide error report on row 0.
+#include "ui/error_report.h"
+
+#include <cerrno>
+#include <string>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "ui/screen_say.h"
+
+namespace pantrix {
+namespace {
+
+constexpr int kReportRow = 0;
+constexpr int kRetryCol = 65;
+constexpr std::string_view kRetryPrompt = "Retry? (Y/N)";
+
+int DosErrorNumber(const xbase::Status& failure) {
+  if (failure.IsNotFound()) return 2;
+  if (failure.IsLocked()) return 32;
+  switch (failure.os_error()) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS: return 5;
+    case ENOSPC: return 39;
+    case EEXIST: return 80;
+    default: return 31;
+  }
+}
+
+// Clears row 0 and writes the line there, on the screen.  Returns the device
+// that was set, so a retry can put it back.
+console::OutputDevice* ShowLine(Session& s, const std::string& line) {
+  console::OutputDevice* device = s.con.device();
+  s.con.SetDevice(nullptr);
+  const console::Attr attr = s.con.colors().standard;
+  s.con.screen().Fill(console::Rect{kReportRow, 0, kReportRow, console::Screen::kCols - 1}, ' ', attr);
+  ScreenSay(s, kReportRow, 0, line);
+  return device;
+}
+
+// The question has its own place at column 65.  A longer line keeps its
+// start (procedure and line) and its end (file name and error number) and
+// loses its middle.
+std::string FitBeforeRetry(const std::string& line) {
+  constexpr std::size_t kRoom = kRetryCol - 1;
+  if (line.size() <= kRoom) return line;
+  constexpr std::size_t kHead = 30;
+  return line.substr(0, kHead) + "..." + line.substr(line.size() - (kRoom - kHead - 3));
+}
+
+}  // namespace
+
+std::string ErrorLine(std::string_view proc, unsigned line, std::string_view description) {
+  std::string out = "Proc ";
+  out.append(proc).append(" line ").append(std::to_string(line)).append(", ").append(description);
+  return out;
+}
+
+std::string OpenFailureText(const xbase::Status& failure, std::string_view file) {
+  std::string out = "open error ";
+  out.append(file);
+  if (failure.IsLocked()) return out + " (in use)";
+  return out + " (" + std::to_string(DosErrorNumber(failure)) + ")";
+}
+
+bool IsRetryableOpenFailure(const xbase::Status& failure) {
+  return failure.IsNotFound() || failure.IsIOError() || failure.IsLocked();
+}
+
+void ReportRetry(Session& s, std::string_view proc, std::string_view description,
+                 std::source_location where) {
+  const std::string line = ErrorLine(proc, where.line(), description);
+  console::OutputDevice* device = ShowLine(s, FitBeforeRetry(line));
+  ScreenSay(s, kReportRow, kRetryCol, kRetryPrompt);
+  for (;;) {
+    const int key = s.con.INKEY(0);
+    if (key == 'Y' || key == 'y') break;
+    if (key == 'N' || key == 'n') throw ProgramEnd{1, line};
+  }
+  s.con.screen().Fill(console::Rect{kReportRow, 0, kReportRow, console::Screen::kCols - 1}, ' ',
+                      s.con.colors().standard);
+  s.con.SetDevice(device);
+}
+
+void ReportFatal(Session& s, std::string_view proc, std::string_view description,
+                 std::source_location where) {
+  const std::string line = ErrorLine(proc, where.line(), description);
+  ShowLine(s, line);
+  s.con.Refresh();
+  throw ProgramEnd{1, line};
+}
+
+void ReportOpenFailure(Session& s, std::string_view proc, const xbase::Status& failure,
+                       std::string_view file, std::source_location where) {
+  if (!IsRetryableOpenFailure(failure)) {
+    ReportFatal(s, proc, failure.ToString(), where);
+  }
+  ReportRetry(s, proc, OpenFailureText(failure, file), where);
+}
+
+void ReportPrinterNotReady(Session& s, std::string_view proc, std::source_location where) {
+  ReportRetry(s, proc, "printer not ready", where);
+}
+
+void Check(Session& s, std::string_view proc, const xbase::Status& status,
+           std::source_location where) {
+  if (!status.ok()) ReportFatal(s, proc, status.ToString(), where);
+}
+
+}  // namespace pantrix
