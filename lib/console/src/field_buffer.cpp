@@ -36,11 +36,14 @@ std::string TextBuffer(std::string_view value, const Picture& picture, int width
 }
 
 std::string NumberBuffer(double value, const Picture& picture, int width, int decimals) {
-  Picture p = picture;
-  p.window = 0;
-  p.mask = NumberTemplate(picture, width, decimals);
-  std::string pic = p.blank_zero ? "@Z " : "";
-  return FormatNumber(value, pic + p.mask, width, decimals);
+  const std::string mask = NumberTemplate(picture, width, decimals);
+  std::string text = FormatNumber(value, mask, width, decimals);
+  // Under @Z a zero starts with blank digits; the template's literals (the
+  // decimal point) stay, as the cursor skips them.
+  if (picture.blank_zero && ParseNumberBuffer(text) == 0)
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (mask[i] == '9' || mask[i] == '#') text[i] = ' ';
+  return text;
 }
 
 std::string DateBuffer(const calendar::Date& value) { return calendar::Dtoc(value); }
@@ -103,6 +106,7 @@ FieldBuffer::FieldBuffer(FieldKind kind, const Picture& picture, std::string tex
       case FieldKind::kNumber: {
         const char m = i < picture.mask.size() ? picture.mask[i] : '9';
         s = (m == '9' || m == '#') ? Slot::kNumber : Slot::kLiteral;
+        if (m == '.' && decimal_point_ < 0) decimal_point_ = static_cast<int>(i);
         break;
       }
       case FieldKind::kDate:
@@ -207,8 +211,8 @@ FieldBuffer::Typed FieldBuffer::Type(char c, bool insert) {
 
 bool FieldBuffer::DecimalPoint() {
   if (kind_ != FieldKind::kNumber) return false;
-  const std::size_t dp = text_.find('.');
-  if (dp == std::string::npos || slots_[dp] != Slot::kLiteral) return false;
+  if (decimal_point_ < 0) return false;
+  const std::size_t dp = static_cast<std::size_t>(decimal_point_);
   const int first_decimal = NextEditable(static_cast<int>(dp));
   if (first_decimal < 0) return false;
   if (clear_pending_) {

@@ -85,6 +85,7 @@ class FieldBuffer {
   int cursor_ = 0;
   int first_ = -1;               // first editable position; -1 when none
   int last_ = -1;                // last editable position
+  int decimal_point_ = -1;       // a number's "." position; -1 when none
   bool clear_pending_ = false;   // a number clears on its first typed character
   bool changed_ = false;
 };

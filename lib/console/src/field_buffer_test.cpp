@@ -131,6 +131,7 @@ TEST(FieldBuffer, MovingDoesNotCountAsAChange) {
 
 TEST(FieldBuffer, StartingBuffers) {
   EXPECT_EQ(NumberBuffer(0, ParsePicture("@Z 9999"), 4, 0), "    ");
+  EXPECT_EQ(NumberBuffer(0, ParsePicture("@Z 99.99"), 5, 2), "  .  ");
   EXPECT_EQ(NumberBuffer(5, ParsePicture("99.99"), 5, 2), " 5.00");
   EXPECT_EQ(NumberBuffer(3, ParsePicture(""), 4, 1), " 3.0");
   EXPECT_EQ(TextBuffer("c:\\food", ParsePicture("@S50! " + std::string(41, 'X')), 40),
