@@ -1,0 +1,148 @@
+// The word-wrap rule of memo texts (memo_wrap.h) and the line functions
+// built on it, MEMOLINE, MLCOUNT and MemoLines.
+#include "memo_wrap.h"
+
+#include <vector>
+
+#include "console/memo_edit.h"
+
+namespace console::memo {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int Advance(char c, int col, int tab_size) {
+  return c == '\t' ? tab_size - col % tab_size : 1;
+}
+
+}  // namespace
+
+std::size_t HardEndLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\r') return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+  return text[pos] == '\n' ? 1 : 0;
+}
+
+WrappedLine WrapLine(std::string_view text, std::size_t start, int width, int tab_size) {
+  const std::size_t n = text.size();
+  std::size_t i = start;
+  int col = 0;
+  while (i < n) {
+    if (std::size_t h = HardEndLength(text, i)) return {start, i - start, i + h, LineEnd::kHard};
+    int w = Advance(text[i], col, tab_size);
+    if (col + w > width) break;  // text[i] does not fit
+    col += w;
+    ++i;
+  }
+  if (i == n) return {start, n - start, n, LineEnd::kLast};
+  if (IsBlank(text[i])) return {start, i - start, i + 1, LineEnd::kBlank};
+  for (std::size_t b = i; b > start + 1;) {
+    --b;
+    if (IsBlank(text[b])) return {start, b - start, b + 1, LineEnd::kBlank};
+  }
+  // One word fills the line: cut it.  A line always takes at least one
+  // character, so wrapping always gets on (a tab wider than the line).
+  if (i == start) ++i;
+  return {start, i - start, i, LineEnd::kCut};
+}
+
+std::string StripSoftBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x8D' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+int ColumnAfter(std::string_view text, std::size_t start, std::size_t stop, int tab_size) {
+  int col = 0;
+  for (std::size_t i = start; i < stop && i < text.size(); ++i) col += Advance(text[i], col, tab_size);
+  return col;
+}
+
+std::string ExpandLine(std::string_view text, const WrappedLine& line, int tab_size) {
+  std::string out;
+  out.reserve(line.length);
+  for (std::size_t i = line.start; i < line.start + line.length; ++i) {
+    if (text[i] == '\t') {
+      out.append(static_cast<std::size_t>(Advance('\t', static_cast<int>(out.size()), tab_size)), ' ');
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace console::memo
+
+namespace console {
+
+namespace {
+
+// Calls `each` with every line of `text` that MLCOUNT counts, until it
+// returns false.
+template <typename Each>
+void ForEachLine(std::string_view raw, int width, int tab_size, Each each) {
+  if (width < 1) return;
+  if (tab_size < 1) tab_size = 1;
+  std::string stripped;
+  std::string_view text = raw;
+  if (raw.find("\x8D\n") != std::string_view::npos) {
+    stripped = memo::StripSoftBreaks(raw);
+    text = stripped;
+  }
+  std::size_t pos = 0;
+  while (true) {
+    memo::WrappedLine line = memo::WrapLine(text, pos, width, tab_size);
+    // The empty line after a final line end holds nothing to print.
+    if (line.end == memo::LineEnd::kLast && line.length == 0) return;
+    if (!each(text, line)) return;
+    if (line.end == memo::LineEnd::kLast) return;
+    pos = line.next;
+  }
+}
+
+std::string Padded(std::string s, int width) {
+  if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+int MLCOUNT(std::string_view text, int width, int tab_size) {
+  int count = 0;
+  ForEachLine(text, width, tab_size, [&](std::string_view, const memo::WrappedLine&) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+std::string MEMOLINE(std::string_view text, int width, int n, int tab_size) {
+  if (width < 1) return {};
+  std::string result;
+  int count = 0;
+  ForEachLine(text, width, tab_size, [&](std::string_view t, const memo::WrappedLine& line) {
+    if (++count < n) return true;
+    if (count == n) result = memo::ExpandLine(t, line, tab_size < 1 ? 1 : tab_size);
+    return false;
+  });
+  return Padded(std::move(result), width);
+}
+
+std::vector<std::string> MemoLines(std::string_view text, int width, int tab_size) {
+  std::vector<std::string> lines;
+  ForEachLine(text, width, tab_size, [&](std::string_view t, const memo::WrappedLine& line) {
+    lines.push_back(Padded(memo::ExpandLine(t, line, tab_size < 1 ? 1 : tab_size), width));
+    return true;
+  });
+  return lines;
+}
+
+}  // namespace console
