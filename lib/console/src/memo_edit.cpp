@@ -147,7 +147,7 @@ class MemoWindow {
   int left_ = 0;         // text column at the window's left edge
 };
 
-// Runs one movement or editing command; false when the editor ends.
+// Runs one movement or editing command (Ctrl-W and Esc are the caller's).
 void Run(Command c, const KeyEvent& k, Console& con, MemoBuffer& buf, MemoWindow& win,
          std::size_t max_length, int tab_size) {
   if (Edits(c) && max_length > 0) {
