@@ -89,18 +89,21 @@ T Check(Session& s, std::string_view proc, xbase::Result<T> result,
 }
 
 // Runs `open` (returning xbase::Status or xbase::Result<T>) until it
-// succeeds, reporting each failure as an open failure of `file`; returns the
-// successful outcome.  Example:
+// succeeds, reporting each failure as an open failure of `file`.  Returns
+// nothing for a Status, and the successful Result<T> (ok() is true) for a
+// Result.  Examples:
 //   RetryOpen(s, "ED_ASLE", s.g.FN[1], [&] { return s.db.Use(s.g.FN[1]); });
+//   auto vars = RetryOpen(s, "PANTRIX", path, [&] { return RestoreMem(...); }).value();
 template <typename Open>
 auto RetryOpen(Session& s, std::string_view proc, std::string_view file, Open&& open,
                std::source_location where = std::source_location::current()) {
   for (;;) {
     auto outcome = open();
-    if (outcome.ok()) return outcome;
     if constexpr (std::is_same_v<decltype(outcome), xbase::Status>) {
+      if (outcome.ok()) return;
       ReportOpenFailure(s, proc, outcome, file, where);
     } else {
+      if (outcome.ok()) return outcome;
       ReportOpenFailure(s, proc, outcome.status(), file, where);
     }
   }
