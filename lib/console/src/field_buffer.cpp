@@ -291,19 +291,16 @@ void FieldBuffer::WordRight() {
 
 void FieldBuffer::DeleteAt(int i) {
   if (i < 0 || !Editable(i)) return;
-  const int end = RunEnd(i);
-  bool fits = true;
-  for (int k = i; k < end; ++k) {
-    const char moved = text_[static_cast<std::size_t>(k + 1)];
-    if (!IsBlank(moved) && !Accept(k, moved)) fits = false;
-  }
-  if (fits && kind_ != FieldKind::kDate) {
+  if (kind_ == FieldKind::kDate) {
+    // A date's digit pairs stay in place: only the one digit goes blank.
+    text_[static_cast<std::size_t>(i)] = ' ';
+  } else {
+    // The rest of the run moves left whatever its slots say, so repeated
+    // deletes always empty a field (a path's ":" may reach a letter slot;
+    // the caller checks what it stores).
+    const int end = RunEnd(i);
     for (int k = i; k < end; ++k) text_[static_cast<std::size_t>(k)] = text_[static_cast<std::size_t>(k + 1)];
     text_[static_cast<std::size_t>(end)] = ' ';
-  } else {
-    // The characters cannot move (a date's digit pairs stay in place, or a
-    // letter-only slot would receive a digit): blank the one character.
-    text_[static_cast<std::size_t>(i)] = ' ';
   }
   changed_ = true;
 }

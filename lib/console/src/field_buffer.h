@@ -13,7 +13,9 @@
 // Literal positions are never edited and the cursor never stops on them.
 // A run is a stretch of editable positions between literals; Del,
 // Backspace and insert shift characters only within the run under the
-// cursor, and never into a position that would refuse the character.
+// cursor.  Insert refuses when a character would land in a position that
+// does not take it (typing never breaks the template); deleting always
+// shifts, so that a field can always be emptied.  A date never shifts.
 #pragma once
 #include <optional>
 #include <string>
