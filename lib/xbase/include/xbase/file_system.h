@@ -58,4 +58,35 @@ class FileSystem {
 // The real file system of the host.  One shared instance.
 FileSystem& HostFileSystem();
 
+// ---- Helpers shared by every file format ------------------------------------
+
+// The directory part of `path`, host or DOS form: "/a/b" of "/a/b/c.dbf",
+// "/" of "/c.dbf", "C:\" of "C:\X.DBF", "C:" of "C:X.DBF", "." of "X.DBF".
+std::string DirectoryOf(std::string_view path);
+
+// Wildcard match of a file name: '*' any run of characters, '?' any one
+// character, ASCII letters without regard to case ("*.dbt" matches
+// "Recipes.DBT").
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The name of the scratch file a whole-file rewrite of `path` writes first
+// (beside it, in the same directory, so the rename stays on one file system).
+std::string ScratchPathFor(std::string_view path);
+
+// Reads a whole file (at most `limit` bytes; InvalidArgument beyond that).
+Result<std::string> ReadWholeFile(FileSystem& fs, const std::string& path,
+                                  std::uint64_t limit = 64u << 20);
+
+// Makes `scratch_path` (already written through `scratch`) replace `path`:
+// syncs the file, renames it over `path`, syncs the directory.  On a failure
+// before the rename the scratch file is removed and `path` is as it was; a
+// failure of the final directory sync is reported with the new file in place.
+Status CommitScratch(FileSystem& fs, File& scratch, const std::string& scratch_path,
+                     const std::string& path);
+
+// Whole-file rewrite of `path` with `contents`: a scratch file is written,
+// synced and renamed over the old file, so a failure at any moment leaves
+// either the old or the new file whole.
+Status WriteFileAtomically(FileSystem& fs, const std::string& path, std::string_view contents);
+
 }  // namespace xbase
