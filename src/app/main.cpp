@@ -1,2 +1,29 @@
-// Placeholder until the terminal backend lands.
-int main() { return 0; }
+// The program: the terminal, the DOS file layer over the host's current
+// directory, the six work areas and the console, then start-up.  Every way
+// out closes every table first; the terminal is restored by RunInTerminal
+// (and before a report line is printed, so the line stays visible).
+#include <cstdio>
+
+#include "app/pantrix.h"
+#include "console/console.h"
+#include "console/terminal.h"
+#include "ui/error_report.h"
+#include "xbase/dos_fs.h"
+#include "xbase/work_area.h"
+
+int main() {
+  return console::RunInTerminal([](console::Backend& backend) -> int {
+    xbase::DosFileSystem fs(xbase::HostFileSystem(), xbase::DosFileSystem::HostCurrentDirectory());
+    xbase::Workspace db(fs);
+    console::Console con(backend);
+    pantrix::Session s{con, fs, db, {}};
+    try {
+      pantrix::PANTRIX(s);
+    } catch (const pantrix::ProgramEnd& end) {
+      db.CloseAll();
+      console::CloseTerminal();
+      if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+      return end.status;
+    }
+  });
+}

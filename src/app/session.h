@@ -8,7 +8,7 @@
 
 #include "app/one_based.h"
 #include "console/console.h"
-#include "xbase/file_system.h"
+#include "xbase/dos_fs.h"
 #include "xbase/work_area.h"
 
 namespace pantrix {
@@ -47,7 +47,9 @@ struct Globals {
 
 struct Session {
   console::Console& con;
-  xbase::FileSystem& fs;   // takes the system's DOS paths (C:\FOOD\AISLE.DBF)
+  // The system's DOS paths (C:\FOOD\AISLE.DBF) on the host, with the DOS
+  // queries (ISDIR, CURDRV, CURDIR, FILE, ERASE, DISKSPACE).
+  xbase::DosFileSystem& fs;
   xbase::Workspace& db;    // work areas 1 to 6
   Globals g;
 };

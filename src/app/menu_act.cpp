@@ -1,0 +1,85 @@
+// MENU_ACT: one row per (entry, item) pair of the main menu.
+//
+// TO ADD A FEATURE: replace its row's NotAvailable with the feature's entry
+// point (a function taking the Session and returning MENU_ACT's result:
+// -1 for a cancelled device choice, otherwise 0).
+#include <array>
+#include <string_view>
+
+#include "app/main_menu.h"
+#include "ui/alerts.h"
+#include "ui/colors.h"
+#include "ui/error_report.h"
+
+namespace pantrix {
+namespace {
+
+using Action = int (*)(Session&);
+
+struct Row {
+  int choice;
+  int subchoice;
+  Action action;
+};
+
+// Features whose procedures are not part of the program yet.
+int NotAvailable(Session& s) {
+  ALERT_BOX(s, "Not available yet.");
+  return 0;
+}
+
+int ChangeColors(Session& s) {
+  s.g.MENUCOLOR = DO_COL(s);
+  return 0;
+}
+
+int Quit(Session& s) {
+  s.con.SETCOLOR(s.g.SYS_COLOR);
+  s.con.Clear();
+  s.con.SetCursorOn(true);
+  s.db.CloseAll();
+  throw ProgramEnd{0, ""};
+}
+
+int Nothing(Session&) { return 0; }
+
+constexpr std::array<Row, 19> kDispatch = {{
+    {1, 1, NotAvailable},  // Defaults: GDFLT
+    {1, 2, ChangeColors},  // Change Colors: MENUCOLOR = DO_COL()
+    {1, 3, NotAvailable},  // Rebuild Indexes: MAKE_NTX
+    {2, 1, NotAvailable},  // Aisles, Edit: ED_ASLE
+    {2, 2, NotAvailable},  // Aisles, Print: WCH_DEV, AISLE.DBF by aisle, PRN_ASLE
+    {3, 1, NotAvailable},  // Grocery, Edit: ED_MSHOP
+    {3, 2, NotAvailable},  // Grocery, Print: WCH_DEV, MASSHOP.DBF by item, PRN_MSHOP
+    {4, 1, NotAvailable},  // Shopping, Edit: USRLST
+    {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
+    {5, 1, NotAvailable},  // Recipes, Edit: VIEW_REC
+    {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
+    {5, 3, NotAvailable},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
+    {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP
+    {5, 5, NotAvailable},  // Recipes, Import: IMP_REC
+    {6, 1, NotAvailable},  // Menus, Edit: MK_MENU
+    {6, 2, NotAvailable},  // Menus, Delete All: NEW_MENU
+    {6, 3, NotAvailable},  // Menus, Scratch Sheet: PRN_SCTCH
+    {7, 1, Quit},          // Quit, Yes
+    {7, 2, Nothing},       // Quit, No
+}};
+
+Action ActionFor(int choice, int subchoice) {
+  for (const Row& row : kDispatch) {
+    if (row.choice == choice && row.subchoice == subchoice) return row.action;
+  }
+  return Nothing;  // item 0: the submenu was left without a choice
+}
+
+}  // namespace
+
+int MENU_ACT(Session& s, int choice, int subchoice) {
+  const console::SavedRegion saved = s.con.SAVESCREEN();
+  s.con.Clear();
+  const int result = ActionFor(choice, subchoice)(s);
+  s.con.RESTSCREEN(saved);
+  return result;
+}
+
+}  // namespace pantrix

@@ -1,0 +1,49 @@
+#include "app/pantrix.h"
+
+#include "app/fill_names.h"
+#include "app/main_menu.h"
+#include "data/file_ck.h"
+#include "data/sysparm.h"
+#include "dos/current_dir.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "PANTRIX";
+constexpr int kMessageRow = 24;
+
+// A saved directory that is gone is replaced by the current one (ISDIR).
+void RepairDirectory(Session& s, std::string& dir) {
+  if (!s.fs.ISDIR(dir)) dir = CurrentDirectoryValue(s.fs);
+}
+
+}  // namespace
+
+void StartUpDefaults(Session& s) {
+  s.g = Globals{};
+  s.g.SYS_COLOR = s.con.SETCOLOR();
+  if (DefaultsSaved(s)) {
+    RestoreDefaults(s, kProc);
+    RepairDirectory(s, s.g.SYS_DRV);
+    RepairDirectory(s, s.g.DAT_DRV);
+  } else {
+    s.g.DAT_DRV = CurrentDirectoryValue(s.fs);
+    s.g.SYS_DRV = s.g.DAT_DRV;
+    s.g.HARD_DRV = false;
+    SaveDefaults(s, kProc);
+  }
+  FILL_NAMES(s, 0);
+}
+
+void PANTRIX(Session& s) {
+  StartUpDefaults(s);
+  s.con.SetCursorOn(false);
+  s.con.confirm = true;
+  s.con.READINSERT(true);
+  s.con.message_row = kMessageRow;
+  const MainMenuDef menu = DefineMainMenu();
+  FILE_CK(s, 0);
+  MAIN_MENU(s, menu);
+}
+
+}  // namespace pantrix

@@ -1,0 +1,35 @@
+// PANTRIX: the start-up procedure, the program's entry point once main()
+// has built the Session over the terminal, the DOS file layer and the work
+// areas.
+#pragma once
+
+#include "app/session.h"
+
+namespace pantrix {
+
+// PANTRIX(): in this order
+//   1. the globals take their start values; SYS_COLOR the colour setting in
+//      force now;
+//   2. sysparm.mem in the current directory restored: QWERT1..QWERT4 give
+//      MENUCOLOR, DAT_DRV, SYS_DRV, HARD_DRV; a saved directory that is no
+//      longer a directory (ISDIR) is replaced by the current directory for
+//      this run only (the file is not rewritten);
+//   3. or, on the first run, both directories become the current directory,
+//      HARD_DRV false, MENUCOLOR "W+/N,N/W,,,W/N", and the defaults are
+//      saved so that sysparm.mem exists from now on;
+//   4. FILL_NAMES(0);
+//   5. the cursor hidden (the opening screen's place);
+//   6. the console modes of the run: confirmation on, insert on, light-bar
+//      messages on row 24;
+//   7. the main menu defined;
+//   8. the system-file check of the four tables (FILE_CK(0));
+//   9. the main menu loop.
+// Never returns: the program ends by ProgramEnd (ui/error_report.h), status
+// 0 after Quit, 1 after a fatal error or N to a Retry question.
+[[noreturn]] void PANTRIX(Session& s);
+
+// Steps 1 to 4 alone (for tests of the saved defaults): the globals ready,
+// sysparm.mem read or written, the system paths built.
+void StartUpDefaults(Session& s);
+
+}  // namespace pantrix
