@@ -19,6 +19,10 @@ class Backend {
   // Lets `seconds` pass (used for TONE's timing).
   virtual void Sleep(double seconds) = 0;
   virtual void Beep() = 0;
+  // Seconds on a clock that only moves forward (the headless backend's is
+  // virtual); the console measures timed waits with it.  The default is the
+  // host's steady clock.
+  virtual double Now() const;
 };
 
 }  // namespace console

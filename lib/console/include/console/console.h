@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,9 +49,11 @@ class Console {
   void Say(int row, int col, std::string_view cp437_text);
   // The same in a given colour (screen only).
   void SayAttr(int row, int col, std::string_view cp437_text, Attr attr);
+  // The clears blank with the standard colour and leave the cursor at the
+  // first cell cleared.
   void Clear();                              // CLEAR SCREEN, cursor to 0,0
   void ClearEol(int row, int col);           // @ row, col (to end of row)
-  void ClearEos(int row, int col);           // @ row, col CLEAR (to end of screen)
+  void ClearEos(int row, int col);           // @ row, col CLEAR: rows row..24, columns col..79
   void ClearRect(const Rect& r);             // @ t, l CLEAR TO b, r
   void Box(const Rect& r, std::string_view frame);  // in the standard colour
   void SCROLL(const Rect& r, int n);         // up n rows, down for n < 0, clear for 0
@@ -65,8 +68,9 @@ class Console {
   void SetCursorOn(bool on) { screen_.SetCursorVisible(on); }
 
   // --- Keyboard -------------------------------------------------------------
-  // Waits up to `seconds` (fractions allowed; 0 = for ever) for a key,
-  // taking queued keys first; returns its code or 0.  Assigned procedures do
+  // Waits up to `seconds` (fractions allowed; 0 = for ever; < 0 only looks)
+  // for a key, taking queued keys first; returns its code or 0 when the time
+  // ran out (LASTKEY() then keeps the key before).  Assigned procedures do
   // not run here.
   int INKEY(double seconds);
   // Returns a key already typed or queued, without waiting; 0 if none.
@@ -82,7 +86,8 @@ class Console {
   // assigned to a procedure.  An assigned key runs its procedure (not
   // re-entered while it runs) and the wait goes on.
   KeyEvent WaitKey();
-  // As WaitKey, but gives up after `seconds` (returns code 0).
+  // As WaitKey, but gives up `seconds` after the call (returns code 0); time
+  // spent in assigned procedures counts.
   KeyEvent WaitKeyFor(double seconds);
   // SET KEY code TO procedure; an empty function removes the assignment.
   void SetKey(int code, std::function<void()> procedure);
@@ -107,7 +112,12 @@ class Console {
   OutputDevice* device() const { return device_; }
 
  private:
-  KeyEvent NextKey(double seconds, bool* got);
+  // The next key from the queue or the backend, waiting up to `seconds`
+  // (< 0: for ever, 0: only look); records it as the last key.
+  std::optional<KeyEvent> NextKey(double seconds);
+  // Waits for a key that is not assigned to a procedure, running the
+  // procedures of those that are; `seconds` < 0 waits for ever.
+  KeyEvent WaitUnassigned(double seconds);
 
   Backend& backend_;
   Screen screen_;
@@ -115,7 +125,7 @@ class Console {
   std::deque<KeyEvent> queue_;
   KeyEvent last_key_;
   std::map<int, std::function<void()>> procedures_;
-  std::map<int, bool> running_;
+  std::map<int, bool> running_;  // procedures now running (never re-entered)
   OutputDevice* device_ = nullptr;
 };
 

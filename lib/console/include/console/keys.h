@@ -42,6 +42,12 @@ inline constexpr int kF7 = -6;
 inline constexpr int kF8 = -7;
 inline constexpr int kF9 = -8;
 inline constexpr int kF10 = -9;
+// Shift-F1..F10 are -10..-19, Ctrl-F1..F10 -20..-29, Alt-F1..F10 -30..-39.
+constexpr int ShiftF(int n) { return -9 - n; }
+constexpr int CtrlF(int n) { return -19 - n; }
+constexpr int AltF(int n) { return -29 - n; }
+// F1..F10 by number (F1 is 28, F2..F10 are -1..-9).
+constexpr int F(int n) { return n == 1 ? 28 : 1 - n; }
 // Ctrl-A .. Ctrl-Z are 1 .. 26.
 constexpr int Ctrl(char letter) { return (letter | 0x20) - 'a' + 1; }
 }  // namespace key
@@ -62,5 +68,10 @@ struct KeyEvent {
   // Ctrl-letter that shares its code.
   bool IsNamed() const { return physical == Physical::kNamed; }
 };
+
+// Shorthands for building key events (tests, key scripts, the decoder).
+constexpr KeyEvent CharKey(int code) { return KeyEvent{code, Physical::kOther}; }
+constexpr KeyEvent NamedKey(int code) { return KeyEvent{code, Physical::kNamed}; }
+constexpr KeyEvent CtrlKey(char letter) { return KeyEvent{key::Ctrl(letter), Physical::kCtrlLetter}; }
 
 }  // namespace console

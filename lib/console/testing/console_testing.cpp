@@ -1,0 +1,39 @@
+#include "console_testing.h"
+
+#include <algorithm>
+
+namespace console {
+
+std::string ScreenRow(const Screen& screen, int row) {
+  if (row < 0 || row >= Screen::kRows) return "";
+  std::string text = Cp437ToUtf8(screen.RowText(row));
+  const std::size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+std::vector<std::string> ScreenRows(const Screen& screen, int top, int bottom) {
+  std::vector<std::string> rows;
+  for (int row = std::max(top, 0); row <= std::min(bottom, Screen::kRows - 1); ++row) {
+    rows.push_back(ScreenRow(screen, row));
+  }
+  return rows;
+}
+
+std::vector<std::string> AttrRows(const Screen& screen, int top, int bottom,
+                                  const std::map<Attr, char>& legend, int left, int right) {
+  std::vector<std::string> rows;
+  left = std::max(left, 0);
+  right = std::min(right, Screen::kCols - 1);
+  for (int row = std::max(top, 0); row <= std::min(bottom, Screen::kRows - 1); ++row) {
+    std::string letters;
+    for (int col = left; col <= right; ++col) {
+      auto it = legend.find(screen.At(row, col).attr);
+      letters += it == legend.end() ? '?' : it->second;
+    }
+    rows.push_back(letters);
+  }
+  return rows;
+}
+
+}  // namespace console
