@@ -59,25 +59,13 @@
 #include <vector>
 
 #include "calendar/date.h"
+#include "xbase/dbf.h"
+#include "xbase/expr.h"
 #include "xbase/file_system.h"
 #include "xbase/status.h"
+#include "xbase/value.h"
 
 namespace xbase {
-
-class Value;  // xbase/value.h: a text, number, date or logical value
-
-// One field of a table's structure.
-struct FieldInfo {
-  std::string name;  // upper case, at most 10 characters
-  char type = 'C';   // 'C', 'N', 'L', 'D' or 'M'
-  int len = 0;       // width in the record (M: 10, D: 8, L: 1)
-  int dec = 0;       // decimals of an N field, else 0
-};
-
-// Answers a memory variable by name (given in upper case, as ST_DATE) for
-// key and filter expressions; nullopt when there is no such variable (the
-// expression then fails with an error naming it).
-using VariableLookup = std::function<std::optional<Value>(std::string_view name)>;
 
 class Workspace {
  public:
@@ -152,7 +140,7 @@ class Workspace {
   // RECSIZE(): bytes of one record (deletion flag included); 0 when empty.
   int RecSize() const;
   // The structure of the current table (empty when the area is empty).
-  std::vector<FieldInfo> Fields() const;
+  std::vector<FieldDef> Fields() const;
 
   // ---- Fields of the current record ------------------------------------------
   // Names in any case.  On the phantom record every field reads blank.
@@ -208,7 +196,9 @@ class Workspace {
   // rather than the right operand's length.
   void SetExact(bool on);
   bool exact() const;
-  // Memory variables for key, filter and relation expressions.
+  // Memory variables for key, filter and relation expressions (VariableLookup
+  // of expr.h: name in upper case, as ST_DATE; nullopt when undefined, and
+  // the expression then fails naming it).  None at start.
   void SetVariables(VariableLookup lookup);
 
   // SET FILTER TO expr for the current area ("" clears it).  A bad
