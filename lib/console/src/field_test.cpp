@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "console/headless.h"
+#include "console_testing.h"
 
 namespace console {
 namespace {
@@ -191,9 +193,10 @@ TEST_F(ReadTest, ActiveFieldEnhancedOthersUnselectedCursorOnlyWhileTyping) {
   std::string a = "one", b = "two";
   console_.SetCursorOn(false);
   backend_.Checkpoint([this](const Screen& s) {
-    EXPECT_EQ(s.At(5, 10).attr, console_.colors().enhanced);
-    EXPECT_EQ(s.At(5, 12).attr, console_.colors().enhanced);
-    EXPECT_EQ(s.At(6, 10).attr, console_.colors().unselected);
+    const std::map<Attr, char> legend = {{kDefaultAttr, '.'},
+                                         {console_.colors().enhanced, 'E'},
+                                         {console_.colors().unselected, 'u'}};
+    EXPECT_EQ(AttrRows(s, 5, 6, legend, 9, 13), (std::vector<std::string>{".EEE.", ".uuu."}));
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.cursor_row(), 5);
     EXPECT_EQ(s.cursor_col(), 10);

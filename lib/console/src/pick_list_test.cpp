@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "console/headless.h"
+#include "console_testing.h"
 
 namespace console {
 namespace {
@@ -65,9 +67,12 @@ TEST_F(PickListTest, UnselectableItemsAreSkippedAndDimmed) {
   o.selectable = {true, false, true, false};
   Keys({key::kDown});
   backend_.Checkpoint([this](const Screen& s) {
-    EXPECT_EQ(s.At(2, 0).attr, console_.colors().enhanced);  // "three"
-    EXPECT_EQ(s.At(1, 0).attr, console_.colors().unselected);
-    EXPECT_EQ(s.At(0, 0).attr, console_.colors().standard);
+    const std::map<Attr, char> legend = {{console_.colors().standard, 's'},
+                                         {console_.colors().enhanced, 'E'},
+                                         {console_.colors().unselected, 'u'}};
+    EXPECT_EQ(ScreenRows(s, 0, 3), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(AttrRows(s, 0, 3, legend, 0, 9),
+              (std::vector<std::string>{"ssssssssss", "uuuuuuuuuu", "EEEEEEEEEE", "uuuuuuuuuu"}));
   });
   Keys({key::kDown, key::kEnd, key::kEnter});  // no item below "three" can be chosen
   EXPECT_EQ(ACHOICE(console_, Rect{0, 0, 3, 9}, items, o), 3);
