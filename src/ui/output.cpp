@@ -1,0 +1,265 @@
+// The output device protocol (see output.h for the steps).
+#include "ui/output.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "console/keys.h"
+#include "ui/alerts.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/pickers.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kPagePrompt = "Press [ESC] to abort, any other key to continue.";
+constexpr std::string_view kAnyKey = "Press any key to continue.";
+constexpr double kClosingWait = 3;  // seconds
+
+std::string Trim(std::string_view t) {
+  const std::size_t first = t.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = t.find_last_not_of(' ');
+  return std::string(t.substr(first, last - first + 1));
+}
+
+// A printer file written through the system's file layer, so that the DOS
+// paths typed by the user reach the same files the tables do.
+class FileSystemSink final : public console::PrintSink {
+ public:
+  FileSystemSink(std::unique_ptr<xbase::File> file, std::string name)
+      : file_(std::move(file)), name_(std::move(name)) {}
+  bool Write(std::string_view bytes) override {
+    if (!status_.ok()) return false;
+    status_ = file_->WriteAt(offset_, bytes);
+    if (!status_.ok()) {
+      errno = status_.os_error();
+      return false;
+    }
+    offset_ += bytes.size();
+    return true;
+  }
+  console::PrintResult Close() override {
+    if (status_.ok()) status_ = file_->Sync();
+    file_.reset();
+    if (status_.ok()) return {};
+    return {console::PrintResult::Code::kWriteFailed, status_.os_error(), name_};
+  }
+
+ private:
+  std::unique_ptr<xbase::File> file_;
+  std::string name_;
+  std::uint64_t offset_ = 0;
+  xbase::Status status_;
+};
+
+console::PrintFileOpener OpenerOn(xbase::FileSystem& fs) {
+  return [&fs](const std::string& name, console::PrintResult* error) -> std::unique_ptr<console::PrintSink> {
+    xbase::Result<std::unique_ptr<xbase::File>> opened = fs.Open(name, xbase::OpenMode::kCreate);
+    if (!opened.ok()) {
+      const int os_error = opened.status().IsNotFound() ? ENOENT : opened.status().os_error();
+      *error = {console::PrintResult::Code::kOpenFailed, os_error, name};
+      return nullptr;
+    }
+    return std::make_unique<FileSystemSink>(std::move(opened).value(), name);
+  };
+}
+
+xbase::Status AsStatus(const console::PrintResult& r) {
+  if (r.error_number == ENOENT) return xbase::Status::NotFound(r.detail);
+  return xbase::Status::IOError(r.detail, r.error_number);
+}
+
+}  // namespace
+
+std::string PrinterFileName(std::string_view name) {
+  std::string n(name);
+  const std::size_t sep = n.find_last_of("/\\:");
+  if (n.find('.', sep == std::string::npos ? 0 : sep + 1) == std::string::npos) n += ".PRN";
+  return n;
+}
+
+bool EnoughSpace(Session& s, std::string_view dir, std::uint64_t bytes) {
+  const xbase::Result<std::uint64_t> free = s.fs.FreeSpace(std::string(dir));
+  return free.ok() && free.value() >= bytes;
+}
+
+Printout::Printout(Session& s, int device, PrintoutSpec spec)
+    : s_(s),
+      device_(device),
+      spec_(std::move(spec)),
+      port_(console::MakeSystemPrinterPort()),
+      printer_(std::make_unique<console::Printer>(s.con, *port_, OpenerOn(s.fs))) {}
+
+Printout::~Printout() {
+  if (started_) {
+    if (s_.con.device() == printer_.get()) s_.con.SetDevice(nullptr);
+    if (printer_->printing_to_file()) (void)printer_->SetPrinterPort();
+  }
+}
+
+int Printout::margin() const {
+  switch (device_) {
+    case kDevicePrinter: return spec_.printer_margin;
+    case kDeviceFile: return spec_.file_margin;
+    default: return spec_.screen_margin;
+  }
+}
+
+Printout::Prepared Printout::Prepare() {
+  if (to_printer()) {
+    if (!printer_->ISPRINTER()) {
+      DO_ALERT(s_, 6);
+      return Prepared::kRefused;
+    }
+    return Prepared::kReady;
+  }
+  if (!to_file()) return Prepared::kReady;
+
+  const std::string& space_dir = spec_.space_dir.empty() ? s_.g.SYS_DRV : spec_.space_dir;
+  if (!EnoughSpace(s_, space_dir, spec_.space_needed)) {
+    DO_ALERT(s_, 25);
+    return Prepared::kRefused;
+  }
+  std::string proposed = s_.g.SYS_DRV + "\\" + spec_.default_file;
+  for (;;) {
+    const std::string answer = MK_FNAME(s_, proposed);
+    const std::string name = Trim(answer);
+    if (answer == "NONE") return Prepared::kCancelled;
+    // The file that will be written: a name without an extension gets .PRN,
+    // so that is the one that must not be replaced unasked.
+    if (!s_.fs.Exists(PrinterFileName(name))) {
+      file_name_ = name;
+      return Prepared::kReady;
+    }
+    DO_ALERT(s_, 28, answer);
+    const int key = s_.con.LASTKEY();
+    if (key == console::key::kEsc) return Prepared::kCancelled;
+    if (key == 'N' || key == 'n') {
+      proposed = answer;
+      continue;
+    }
+    file_name_ = name;  // O, or any other key: replace it
+    return Prepared::kReady;
+  }
+}
+
+void Printout::Start() {
+  started_ = true;
+  stopped_ = false;
+  page_ = 1;
+  row_ = 0;
+  if (to_printer()) {
+    ShowMessage(s_, spec_.printer_message);
+    printer_->DeviceToPrinter();
+    printer_->SETPRC(0, 0);
+  } else if (to_file()) {
+    ShowMessage(s_, "Sending " + file_name_ + spec_.file_message_end);
+    for (;;) {
+      const console::PrintResult opened = printer_->SetPrinterFile(file_name_);
+      if (opened.ok()) break;
+      ReportOpenFailure(s_, spec_.proc, AsStatus(opened), PrinterFileName(file_name_));
+    }
+    printer_->DeviceToPrinter();
+    printer_->SETPRC(0, 0);
+  } else {
+    s_.con.SetDevice(nullptr);
+    if (!saved_screen_) saved_screen_ = s_.con.SAVESCREEN();
+    s_.con.Clear();
+  }
+  if (!spec_.title.empty()) Heading();
+}
+
+bool Printout::Finish() {
+  started_ = false;
+  if (to_printer()) {
+    printer_->EJECT();
+    const console::PrintResult job = printer_->DeviceToScreen();
+    if (!job.ok()) {
+      ReportPrinterNotReady(s_, spec_.proc);  // returns only after Y
+      return false;
+    }
+  } else if (to_file()) {
+    const console::PrintResult closed = printer_->SetPrinterPort();
+    (void)printer_->DeviceToScreen();
+    if (!closed.ok()) {
+      ReportFatal(s_, spec_.proc,
+                  "write error " + PrinterFileName(file_name_) + " (" +
+                      std::to_string(closed.error_number) + ")");
+    }
+  } else {
+    if (!stopped_ && spec_.finish_screen_prompt) {
+      ShowMessage(s_, kAnyKey);
+      s_.con.INKEY(0);
+    }
+    if (saved_screen_) s_.con.RESTSCREEN(*saved_screen_);
+    return true;
+  }
+  if (spec_.finish_wait) s_.con.INKEY(kClosingWait);
+  BLANKLINE(s_);
+  return true;
+}
+
+void Printout::Say(int row, int col, std::string_view cp437_text) { s_.con.Say(row, col, cp437_text); }
+
+void Printout::Write(int col, std::string_view cp437_text) { Say(row_, margin() + col, cp437_text); }
+
+void Printout::Heading() {
+  TOP_HEAD(s_, spec_.title, page_);
+  row_ = spec_.first_row;
+}
+
+bool Printout::NextRow(int n) {
+  row_ += n;
+  return BreakIfFull();
+}
+
+bool Printout::BreakIfFull() {
+  if (stopped_) return false;
+  if (to_screen() && row_ >= spec_.screen_limit) {
+    if (!ScreenPause()) return false;
+  } else if (to_printer() && row_ >= spec_.printer_limit) {
+    Eject();
+  } else {
+    return true;
+  }
+  ++page_;
+  if (spec_.title.empty()) {
+    row_ = spec_.first_row;
+  } else {
+    Heading();
+  }
+  return true;
+}
+
+bool Printout::ScreenPause() {
+  ShowMessage(s_, kPagePrompt);
+  if (s_.con.INKEY(0) == console::key::kEsc) {
+    stopped_ = true;
+    return false;
+  }
+  s_.con.Clear();
+  return true;
+}
+
+void Printout::Eject() {
+  if (!to_screen()) printer_->EJECT();
+}
+
+int RunPrintout(Session& s, int device, const PrintoutSpec& spec,
+                const std::function<void(Printout&)>& body) {
+  Printout out(s, device, spec);
+  switch (out.Prepare()) {
+    case Printout::Prepared::kRefused: return 1;
+    case Printout::Prepared::kCancelled: return -1;
+    case Printout::Prepared::kReady: break;
+  }
+  do {
+    out.Start();
+    body(out);
+  } while (!out.Finish());
+  return 1;
+}
+
+}  // namespace pantrix
