@@ -91,7 +91,7 @@ int Date::DayOfWeek() const { return blank() ? 0 : (jdn_ + 1) % 7 + 1; }
 
 std::string Dtos(const Date& d) {
   if (d.blank()) return std::string(8, ' ');
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year() % 10000, d.month(), d.day());
   return buf;
 }
@@ -111,7 +111,7 @@ std::optional<Date> FromDtos(std::string_view text) {
 
 std::string Dtoc(const Date& d) {
   if (d.blank()) return "  /  /  ";
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d.month(), d.day(), d.year() % 100);
   return buf;
 }
