@@ -98,11 +98,11 @@ bool Install(Session& s, const Installation& in) {
 
   if (s.g.TFILE[slot] && !ConfirmReinstall(s, name)) return true;
 
-  ScratchTable scratch(s, in.proc, s.g.SYS_DRV);
   Check(s, in.proc, s.db.Select(1));
   s.db.CloseArea();
 
   ShowMessage(s, "Creating temporary file.");
+  ScratchTable scratch(s, in.proc, s.g.SYS_DRV);
   BuildStructure(s, in.proc, scratch, t);
 
   ShowMessage(s, "Creating file: " + name);

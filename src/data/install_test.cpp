@@ -1,0 +1,328 @@
+// Installation of the system tables, through the system-file check as the
+// program runs it: what the files hold afterwards, the messages shown while
+// each file is made, the question on a repeated installation, the scratch
+// table's name, and what a failure at any write leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/fill_names.h"
+#include "app/session_testing.h"
+#include "console/keys.h"
+#include "data/categories.h"
+#include "data/file_ck.h"
+#include "data/install.h"
+#include "faulty_file_system.h"
+#include "mem_file_system.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+
+namespace pantrix {
+namespace {
+
+const std::set<std::string> kSystemFiles = {"AISLE.DBF",  "ASLE.NTX",   "CATEG.NTX",
+                                            "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX",
+                                            "MENU.DBF",   "UITEM.NTX",  "USRSHOP.DBF"};
+
+// Remembers what row 24 showed when each file was created or renamed into
+// place (the engine writes whole files under a scratch name first).
+class MessageSpy final : public xbase::FileSystem {
+ public:
+  explicit MessageSpy(xbase::FileSystem& base) : base_(base) {}
+  const console::Screen* screen = nullptr;
+  std::map<std::string, std::string> message_at;  // file name -> row 24 when first created
+  std::vector<std::string> messages;  // row 24 at each file operation, repeats dropped
+  bool all_centred = true;            // each of them centred in 80 columns
+
+  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path,
+                                                   xbase::OpenMode mode) override {
+    Seen();
+    if (mode == xbase::OpenMode::kCreate || mode == xbase::OpenMode::kCreateExclusive) Note(path);
+    return base_.Open(path, mode);
+  }
+  xbase::Status Rename(const std::string& from, const std::string& to) override {
+    Seen();
+    Note(to);
+    return base_.Rename(from, to);
+  }
+  xbase::Status Remove(const std::string& p) override {
+    Seen();
+    return base_.Remove(p);
+  }
+  bool Exists(const std::string& p) override { return base_.Exists(p); }
+  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
+  xbase::Result<std::vector<std::string>> List(const std::string& d) override { return base_.List(d); }
+  xbase::Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
+  xbase::Result<std::uint64_t> FreeSpace(const std::string& p) override { return base_.FreeSpace(p); }
+
+ private:
+  std::string Row() const {
+    std::string row = screen ? console::ScreenRow(*screen, 24) : "";
+    row.erase(0, row.find_first_not_of(' '));
+    return row;
+  }
+  void Seen() {
+    const std::string row = Row();
+    if (screen && !row.empty() && screen->RowText(24) != MESS_CENT(row, 80)) all_centred = false;
+    if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);
+  }
+  void Note(const std::string& path) { message_at.emplace(path.substr(path.rfind('/') + 1), Row()); }
+  xbase::FileSystem& base_;
+};
+
+class InstallTest : public ::testing::Test {
+ protected:
+  InstallTest() {
+    (void)mem_.MakeDir("/FOOD");
+    spy_.screen = &t_.screen();
+    s_.g.SYS_DRV = "C:\\FOOD";
+    s_.g.DAT_DRV = "C:\\FOOD";
+    FILL_NAMES(s_, 0);
+  }
+  std::set<std::string> Files() {
+    auto names = mem_.List("/FOOD");
+    return std::set<std::string>(names->begin(), names->end());
+  }
+  // Opens a table in area 1 (no index) and returns its structure as text.
+  std::string Structure(const std::string& dos_path) {
+    EXPECT_TRUE(t_.db.Use(dos_path).ok()) << dos_path;
+    std::string out;
+    for (const xbase::FieldDef& f : t_.db.Fields()) {
+      out += f.name + " " + f.type + " " + std::to_string(f.len) + "." + std::to_string(f.dec) + "; ";
+    }
+    return out;
+  }
+  xbase::MemFileSystem mem_;
+  MessageSpy spy_{mem_};
+  testing::TestSession t_{spy_, "/FOOD"};
+  Session& s_ = t_.s;
+};
+
+TEST_F(InstallTest, FirstCheckInstallsEveryTableWithItsStartingRows) {
+  EXPECT_TRUE(FILE_CK(s_, 0));
+  EXPECT_EQ(Files(), kSystemFiles);  // and no scratch table is left
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(s_.g.TFILE[static_cast<std::size_t>(k)]) << k;
+  EXPECT_EQ(console::ScreenRow(t_.screen(), 24), "");
+
+  EXPECT_EQ(Structure("C:\\FOOD\\AISLE.DBF"), "AISLE N 3.0; CATEGORY N 3.0; TITLE C 25.0; ");
+  ASSERT_EQ(t_.db.LastRec(), 43u);
+  std::vector<std::string> titles;
+  for (std::uint32_t r = 1; r <= 43; ++r) {
+    ASSERT_TRUE(t_.db.Goto(r).ok());
+    EXPECT_EQ(*t_.db.GetNum("CATEGORY"), r);
+    EXPECT_EQ(*t_.db.GetNum("AISLE"), 0);
+    titles.push_back(*t_.db.GetStr("TITLE"));
+  }
+  EXPECT_EQ(titles[0], "VEGETABLES - FRESH       ");
+  EXPECT_EQ(titles[1], "FRUIT-FRESH              ");
+  EXPECT_EQ(titles[20], "SNACKS - MUNCHIES        ");
+  EXPECT_EQ(titles[32], "VEGETABLES - FROZEN      ");
+  EXPECT_EQ(titles[42], "SOFT DRINKS              ");
+
+  EXPECT_EQ(Structure("C:\\FOOD\\MASSHOP.DBF"),
+            "ITEMNO N 4.0; UNITSIZE C 15.0; DESCRIP C 40.0; MULT L 1.0; UNPRICE N 5.2; "
+            "USR1 N 2.0; USR2 L 1.0; ");
+  ASSERT_EQ(t_.db.LastRec(), 43u);
+  for (std::uint32_t r = 1; r <= 43; ++r) {
+    ASSERT_TRUE(t_.db.Goto(r).ok());
+    EXPECT_EQ(*t_.db.GetNum("ITEMNO"), r * 100);
+    EXPECT_EQ(*t_.db.GetStr("UNITSIZE"), "---------------");
+    std::string title = titles[r - 1];
+    title.erase(title.find_last_not_of(' ') + 1);
+    std::string descrip = *t_.db.GetStr("DESCRIP");
+    descrip.erase(descrip.find_last_not_of(' ') + 1);
+    EXPECT_EQ(descrip, "     " + title);
+    EXPECT_FALSE(*t_.db.GetBool("MULT"));
+    EXPECT_EQ(*t_.db.GetNum("UNPRICE"), 0);
+  }
+
+  EXPECT_EQ(Structure("C:\\FOOD\\USRSHOP.DBF"), "ITEMNO N 4.0; QUANTITY N 5.2; ");
+  ASSERT_EQ(t_.db.LastRec(), 43u);
+  for (std::uint32_t r = 1; r <= 43; ++r) {
+    ASSERT_TRUE(t_.db.Goto(r).ok());
+    EXPECT_EQ(*t_.db.GetNum("ITEMNO"), r * 100);
+    EXPECT_EQ(*t_.db.GetNum("QUANTITY"), 0);
+  }
+
+  EXPECT_EQ(Structure("C:\\FOOD\\MENU.DBF"),
+            "DATE D 8.0; ORDER N 2.0; RFILE C 12.0; RNUM N 4.0; WORDS C 40.0; ");
+  EXPECT_EQ(t_.db.LastRec(), 0u);
+}
+
+TEST_F(InstallTest, IndexesOrderTheStartingRowsByTheirKeys) {
+  ASSERT_TRUE(FILE_CK(s_, 0));
+  struct Case {
+    std::string table, index, field;
+  };
+  const Case cases[] = {
+      {"AISLE.DBF", "CATEG.NTX", "CATEGORY"},
+      {"MASSHOP.DBF", "ITEMNO.NTX", "ITEMNO"},
+      {"USRSHOP.DBF", "UITEM.NTX", "ITEMNO"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(t_.db.Use("C:\\FOOD\\" + c.table).ok());
+    ASSERT_TRUE(t_.db.SetIndex({"C:\\FOOD\\" + c.index}).ok()) << c.index;
+    std::vector<double> keys;
+    while (!t_.db.Eof()) {
+      keys.push_back(*t_.db.GetNum(c.field));
+      ASSERT_TRUE(t_.db.Skip().ok());
+    }
+    ASSERT_EQ(keys.size(), 43u) << c.index;
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << c.index;
+  }
+  // ASLE.NTX and MDATE.NTX open over their tables (all aisles tie at 0).
+  ASSERT_TRUE(t_.db.Use("C:\\FOOD\\AISLE.DBF").ok());
+  EXPECT_TRUE(t_.db.SetIndex({"C:\\FOOD\\ASLE.NTX", "C:\\FOOD\\CATEG.NTX"}).ok());
+  EXPECT_EQ(*t_.db.Count(), 43u);
+  ASSERT_TRUE(t_.db.Use("C:\\FOOD\\MENU.DBF").ok());
+  EXPECT_TRUE(t_.db.SetIndex({"C:\\FOOD\\MDATE.NTX"}).ok());
+  EXPECT_TRUE(t_.db.Eof());
+}
+
+TEST_F(InstallTest, EachFileIsMadeUnderItsMessage) {
+  ASSERT_TRUE(FILE_CK(s_, 0));
+  const std::map<std::string, std::string> expected = {
+      {"AISLE.DBF", "Creating file: AISLE.DBF"},
+      {"ASLE.NTX", "Adding records to AISLE.DBF"},  // AISLE.DBF shows no index message
+      {"CATEG.NTX", "Adding records to AISLE.DBF"},
+      {"MASSHOP.DBF", "Creating file: MASSHOP.DBF"},
+      {"ITEMNO.NTX", "Creating index file."},
+      {"USRSHOP.DBF", "Creating file: USRSHOP.DBF"},
+      {"UITEM.NTX", "Creating index file."},
+      {"MENU.DBF", "Creating file: MENU.DBF"},
+      {"MDATE.NTX", "Creating index file."},
+  };
+  for (const auto& [file, message] : expected) {
+    ASSERT_TRUE(spy_.message_at.count(file)) << file;
+    EXPECT_EQ(spy_.message_at[file], message) << file;
+  }
+  // The scratch structure tables: four, each reserved under the first
+  // message, none named TEMP.DBF.
+  int scratch = 0;
+  for (const auto& [file, message] : spy_.message_at) {
+    if (file.starts_with("PX") && file.ends_with(".DBF") && file.size() == 12) {
+      ++scratch;
+      EXPECT_EQ(message, "Creating temporary file.") << file;
+    }
+  }
+  EXPECT_EQ(scratch, 4);
+  EXPECT_EQ(spy_.message_at.count("TEMP.DBF"), 0u);
+}
+
+TEST_F(InstallTest, ProgressMessagesComeInOrder) {
+  ASSERT_TRUE(FILE_CK(s_, 0));
+  const std::vector<std::string> expected = {
+      "Creating temporary file.", "Creating file: AISLE.DBF",   "Adding records to AISLE.DBF",
+      "Deleting temporary file.", "Creating temporary file.",   "Creating file: MASSHOP.DBF",
+      "Adding records to MASSHOP.DBF.", "Creating index file.", "Deleting temporary file.",
+      "Creating temporary file.", "Creating file: USRSHOP.DBF", "Adding records to USRSHOP.DBF.",
+      "Creating index file.",     "Deleting temporary file.",   "Creating temporary file.",
+      "Creating file: MENU.DBF",  "Creating index file.",       "Deleting temporary file.",
+  };
+  EXPECT_EQ(spy_.messages, expected);
+  EXPECT_TRUE(spy_.all_centred);
+  EXPECT_EQ(t_.screen().RowText(24), std::string(80, ' '));
+}
+
+TEST_F(InstallTest, ScratchTableNeverTouchesAUserFileOrALink) {
+  // A user's own TEMP.DBF stays as it was.
+  mem_.SetFile("/FOOD/TEMP.DBF", "user data");
+  ASSERT_TRUE(FILE_CK(s_, 0));
+  EXPECT_EQ(*mem_.FileContents("/FOOD/TEMP.DBF"), "user data");
+  std::set<std::string> want = kSystemFiles;
+  want.insert("TEMP.DBF");
+  EXPECT_EQ(Files(), want);
+}
+
+TEST_F(InstallTest, RepeatedInstallationAsksAndEscCreatesNothing) {
+  s_.g.TFILE[1] = true;  // AISLE.DBF was installed earlier in this run
+  std::vector<std::string> alert;
+  t_.keys().Checkpoint([&](const console::Screen& sc) { alert = console::ScreenRows(sc, 0, 24); });
+  t_.keys().PushCode(console::key::kEsc);
+  EXPECT_FALSE(FILE_CK(s_, 1));
+  const std::string shown = [&] {
+    std::string all;
+    for (const std::string& r : alert) all += r + "\n";
+    return all;
+  }();
+  EXPECT_NE(shown.find("AISLE.DBF"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("already exists.  If you choose to continue"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("-<CHOOSE OPTION>-"), std::string::npos) << shown;
+  EXPECT_EQ(Files(), std::set<std::string>{});  // no table, no index, no scratch
+  EXPECT_TRUE(t_.keys().ScriptEmpty());
+}
+
+TEST_F(InstallTest, RepeatedInstallationAsksAgainUntilEnter) {
+  s_.g.TFILE[2] = true;
+  int alerts_seen = 0;
+  auto seen = [&](const console::Screen& sc) {
+    std::string all;
+    for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r;
+    if (all.find("MASSHOP.DBF") != std::string::npos) ++alerts_seen;
+  };
+  t_.keys().Checkpoint(seen);
+  t_.keys().Type("x");
+  t_.keys().Checkpoint(seen);
+  t_.keys().PushCode(console::key::kEnter);
+  EXPECT_TRUE(FILE_CK(s_, 2));
+  EXPECT_EQ(alerts_seen, 2);
+  EXPECT_EQ(Files(), (std::set<std::string>{"MASSHOP.DBF", "ITEMNO.NTX"}));
+}
+
+TEST_F(InstallTest, FirstInstallationDoesNotAsk) {
+  // An empty key script: any wait for a key would fail the test.
+  EXPECT_TRUE(FILE_CK(s_, 4));
+  EXPECT_EQ(Files(), (std::set<std::string>{"MENU.DBF", "MDATE.NTX"}));
+}
+
+// Fail each write in turn: the program ends through the error report (with
+// N to a Retry question), and leaves neither a scratch table nor a
+// half-filled table; the next start installs whatever is missing.
+TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
+  int n = 1;
+  for (;; ++n) {
+    xbase::MemFileSystem mem;
+    (void)mem.MakeDir("/FOOD");
+    xbase::FaultyFileSystem faulty(mem);
+    bool ended = false;
+    {
+      testing::TestSession t(faulty, "/FOOD");
+      t.s.g.SYS_DRV = "C:\\FOOD";
+      FILL_NAMES(t.s, 0);
+      for (int i = 0; i < 8; ++i) t.keys().Type("N");
+      faulty.FailWrite(n);
+      try {
+        FILE_CK(t.s, 0);
+      } catch (const ProgramEnd& end) {
+        ended = true;
+        EXPECT_EQ(end.status, 1);
+      }
+    }
+    auto names = mem.List("/FOOD");
+    for (const std::string& name : *names) {
+      EXPECT_FALSE(name.starts_with("PX")) << "write " << n << ": " << name;
+      EXPECT_TRUE(kSystemFiles.count(name)) << "write " << n << ": " << name;
+    }
+    // Whatever tables are there are complete.
+    faulty.ClearFaults();
+    testing::TestSession again(faulty, "/FOOD");
+    again.s.g.SYS_DRV = "C:\\FOOD";
+    FILL_NAMES(again.s, 0);
+    for (const char* table : {"AISLE.DBF", "MASSHOP.DBF", "USRSHOP.DBF"}) {
+      if (!mem.FileContents(std::string("/FOOD/") + table)) continue;
+      ASSERT_TRUE(again.db.Use(std::string("C:\\FOOD\\") + table).ok()) << n << table;
+      EXPECT_EQ(again.db.LastRec(), 43u) << "write " << n << ": " << table;
+    }
+    again.db.CloseAll();
+    EXPECT_TRUE(FILE_CK(again.s, 0));
+    names = mem.List("/FOOD");
+    EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), kSystemFiles) << n;
+    if (!ended) break;  // the whole installation ran without reaching write n
+  }
+  EXPECT_GT(n, 50);  // the loop went through the installation's writes
+}
+
+}  // namespace
+}  // namespace pantrix
