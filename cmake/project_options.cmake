@@ -8,7 +8,10 @@ function(pantrix_set_options target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wmissing-declarations -Wnull-dereference -Wcast-align -Wformat=2 -Werror)
+    -Wmissing-declarations -Wnull-dereference -Wcast-align -Wformat=2 -Werror
+    # g++ 12 reports -Wrestrict inside libstdc++'s own string code at -O2
+    # (a known false positive of that release), never in ours.
+    -Wno-restrict)
   if(PANTRIX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
