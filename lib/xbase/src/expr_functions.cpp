@@ -189,7 +189,7 @@ Result<Value> Pad(FnCall& c, const char* fn, char side) {
                                             c.args[0].decimals())));
       break;
     case ValueType::kDate: t = calendar::Dtoc(c.args[0].date()); break;
-    case ValueType::kLogical: t = c.args[0].logical() ? "T" : "F"; break;
+    case ValueType::kLogical: t.assign(1, c.args[0].logical() ? 'T' : 'F'); break;
   }
   if (Status s = Need(c, 1, ValueType::kNumber, fn); !s.ok()) return s;
   char fill = ' ';

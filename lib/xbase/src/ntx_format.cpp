@@ -177,7 +177,7 @@ std::string NtxKey(const Value& value, std::uint16_t key_size, std::uint16_t dec
       key = calendar::Dtos(value.date());
       break;
     case ValueType::kLogical:
-      key = value.logical() ? "T" : "F";
+      key.assign(1, value.logical() ? 'T' : 'F');
       break;
   }
   key.resize(key_size, ' ');

@@ -59,7 +59,8 @@ class NtxStress : public ::testing::Test {
 
   std::string RandomKey() {
     // Few distinct keys, so many equal ones.
-    std::string k = "K" + std::to_string(rng_() % 60);
+    std::string k = std::to_string(rng_() % 60);
+    k.insert(k.begin(), 'K');
     k.resize(kKeySize, ' ');
     return k;
   }
@@ -74,7 +75,8 @@ class NtxStress : public ::testing::Test {
     ASSERT_EQ(*n, model_.entries().size());
     ASSERT_EQ(ntx_test::CheckOurFile(*fs_.FileContents("/s.ntx")), model_.entries());
     for (int i = 0; i < 20; ++i) {
-      const std::string prefix = "K" + std::to_string(rng_() % 70);
+      std::string prefix = std::to_string(rng_() % 70);
+      prefix.insert(prefix.begin(), 'K');
       NtxCursor c(*index_);
       Result<bool> found = c.Seek(prefix);
       ASSERT_TRUE(found.ok());
