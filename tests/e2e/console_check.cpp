@@ -1,12 +1,33 @@
 // The console check program: the check screen on the real terminal, echoing
 // the number of each key until Q.
+//
+// With an argument it also fails on the key X, the way a program can die,
+// so the tests can see the terminal restored after each:
+//   throw  an exception escapes (reported after the terminal is restored)
+//   abort  the program aborts (a crash signal)
+//   exit   the program calls exit(3) from inside the key loop
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/test_pattern.h"
 
-int main() {
-  return console::RunInTerminal([](console::Backend& backend) {
+namespace tp = console::test_pattern;
+
+int main(int argc, char** argv) {
+  const std::string failure = argc > 1 ? argv[1] : "";
+  return console::RunInTerminal([&](console::Backend& backend) {
     console::Console con(backend);
-    return console::test_pattern::Run(con);
+    tp::Draw(con);
+    for (int count = 1;; ++count) {
+      const console::KeyEvent k = con.WaitKey();
+      tp::ShowKey(con, k, count);
+      if (k.code == tp::kQuitKey) return 0;
+      if (k.code == 'X' && failure == "throw") throw std::runtime_error("console check: deliberate failure");
+      if (k.code == 'X' && failure == "abort") std::abort();
+      if (k.code == 'X' && failure == "exit") std::exit(3);
+    }
   });
 }

@@ -236,6 +236,76 @@ TEST(ConsoleE2e, ClosedTerminalEndsTheProgram) {
   EXPECT_EQ(p.exit_status(), 128 + SIGHUP);
 }
 
+struct FailureCase {
+  const char* how;
+  int status;
+};
+
+TEST(ConsoleE2e, EveryWayOutRestoresTheTerminal) {
+  const FailureCase cases[] = {{"throw", 1}, {"exit", 3}, {"abort", 128 + SIGABRT}};
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.how);
+    PtyProgram p(E2E_CONSOLE_CHECK_PATH, {c.how});
+    ASSERT_TRUE(Ready(p)) << p.ScreenText();
+    ASSERT_TRUE(p.alt_screen());
+    p.Send("X");
+    ASSERT_TRUE(p.WaitForExit());
+    EXPECT_EQ(p.exit_status(), c.status);
+    EXPECT_FALSE(p.alt_screen());
+    EXPECT_TRUE(p.cursor_visible());
+  }
+}
+
+TEST(ConsoleE2e, UncaughtErrorIsReportedAfterTheRestore) {
+  PtyProgram p(E2E_CONSOLE_CHECK_PATH, {"throw"});
+  ASSERT_TRUE(Ready(p)) << p.ScreenText();
+  p.Send("X");
+  ASSERT_TRUE(p.WaitForExit());
+  // On the normal screen, where the user sees it after the program is gone.
+  EXPECT_NE(p.ScreenText().find("console check: deliberate failure"), std::string::npos)
+      << p.ScreenText();
+}
+
+TEST(ConsoleE2e, NonUtf8LocaleFallsBackToAUtf8One) {
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    PtyOptions options;
+    options.locale = locale;
+    PtyProgram p(E2E_CONSOLE_CHECK_PATH, {}, options);
+    ASSERT_TRUE(Ready(p)) << p.ScreenText();
+    ExpectGlyphs(p);
+    p.Send("\xc3\xa9");
+    EXPECT_TRUE(p.WaitForText(tp::kKeyRow, "Key: 130 char #1"));
+  }
+}
+
+TEST(ConsoleE2e, CharacterOutsideThePcSetBeeps) {
+  PtyProgram p(E2E_CONSOLE_CHECK_PATH);
+  ASSERT_TRUE(Ready(p)) << p.ScreenText();
+  p.Send("\xe2\x82\xac");  // the euro sign
+  p.Send("a");
+  ASSERT_TRUE(p.WaitForText(tp::kKeyRow, "Key: 97 char #1"));
+  EXPECT_EQ(p.bells(), 1);
+}
+
+TEST(ConsoleE2e, NarrowTerminalWrapsTheNotice) {
+  PtyOptions options;
+  options.rows = 10;
+  options.cols = 30;
+  PtyProgram p(E2E_CONSOLE_CHECK_PATH, {}, options);
+  ASSERT_TRUE(p.WaitForScreenText("10).")) << p.ScreenText();
+  std::string words;
+  for (int r = 0; r < 10; ++r) {
+    const std::string row = p.RowText(r);
+    const std::size_t start = row.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    words += (words.empty() ? "" : " ") + row.substr(start);
+  }
+  EXPECT_EQ(words, "PANTRIX needs a terminal of at least 80 x 25 (this one is 30 x 10).");
+  p.Resize(25, 80);
+  EXPECT_TRUE(Ready(p)) << p.ScreenText();
+}
+
 // Under tmux, with each of the terminal descriptions tmux offers programs.
 class ConsoleInTmux : public testing::TestWithParam<const char*> {};
 
