@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calendar/date.h"
+#include "console/keys.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/output.h"
+#include "ui/ui_testing.h"
+
+namespace pantrix {
+namespace {
+
+using testing::UiTest;
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + sep.size();
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// A printout of numbered lines under a heading, as the list printouts are.
+class Output : public UiTest {
+ protected:
+  Output() {
+    spec_.proc = "PRN_TEST";
+    spec_.printer_message = "Sending TEST.DBF to printer.";
+    spec_.default_file = "LIST.TXT";
+    spec_.space_needed = 5274;
+    spec_.printer_margin = 6;
+    spec_.screen_margin = 2;
+    spec_.title = "TEST LIST";
+    char dir[] = "/tmp/pantrix_ui_printer_XXXXXX";
+    host_dir_ = mkdtemp(dir);
+    printer_file_ = host_dir_ + "/lp";
+    std::ofstream(printer_file_).close();
+    setenv("PANTRIX_PRINTER", printer_file_.c_str(), 1);
+  }
+  ~Output() override {
+    unsetenv("PANTRIX_PRINTER");
+    std::filesystem::remove_all(host_dir_);
+  }
+
+  int Print(int device, int lines) {
+    return RunPrintout(s(), device, spec_, [&](Printout& p) {
+      ++bodies_;
+      written_ = 0;
+      for (int i = 1; i <= lines; ++i) {
+        p.Write(0, "LINE " + std::to_string(i));
+        ++written_;
+        if (!p.NextRow()) return;
+      }
+    });
+  }
+  std::string Printed() const {
+    std::ifstream in(printer_file_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::optional<std::string> Disk(const char* path) const { return disk_.FileContents(path); }
+  void ExpectMessage(const std::string& text) {
+    keys().Checkpoint([text](const console::Screen& sc) {
+      std::string centred = MESS_CENT(text, 80);
+      centred.erase(centred.find_last_not_of(' ') + 1);
+      EXPECT_EQ(console::ScreenRow(sc, 24), centred);
+    });
+  }
+  std::string Heading(int page) const {
+    std::string h = "TEST LIST" + std::string(31, ' ') + calendar::Dtoc(calendar::Date::Today());
+    return h + std::string(70 - h.size(), ' ') + "Page " + std::to_string(page);
+  }
+
+  PrintoutSpec spec_;
+  std::string host_dir_, printer_file_;
+  int bodies_ = 0;
+  int written_ = 0;
+};
+
+TEST_F(Output, FileIsOneHeadingAndOneContinuousPage) {
+  keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 9).find("PATH\\FILENAME: C:\\FOOD\\LIST.TXT"), std::string::npos);
+  });
+  keys().Type("\r");
+  ExpectMessage("Sending C:\\FOOD\\LIST.TXT to disk.");
+  EXPECT_EQ(Print(kDeviceFile, 70), 1);
+  const std::optional<std::string> file = Disk("/FOOD/LIST.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->find('\f'), std::string::npos);
+  const std::vector<std::string> rows = Split(*file, "\r\n");
+  ASSERT_EQ(rows.size(), 73u);  // rows 0 .. 72
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], Heading(1));
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "LINE 1");   // margin 0
+  EXPECT_EQ(rows[72], "LINE 70");
+  EXPECT_EQ(Row(24), "");
+  EXPECT_TRUE(Printed().empty());
+}
+
+TEST_F(Output, ExistingFileQuestion) {
+  struct Case {
+    const char* answer;  // keys at alert 28
+    int result;
+    bool replaced;
+  };
+  const Case cases[] = {{"O", 1, true}, {"o", 1, true}, {"x", 1, true}, {"\x1B", -1, false}};
+  for (const Case& c : cases) {
+    disk_.SetFile("/FOOD/LIST.TXT", "old");
+    keys().Type("\r");
+    keys().Checkpoint([](const console::Screen& sc) {
+      EXPECT_NE(console::ScreenRow(sc, 9).find("FILE: C:\\FOOD\\LIST.TXT,"), std::string::npos);
+      EXPECT_NE(console::ScreenRow(sc, 12).find("[ESC] = ABORT"), std::string::npos);
+    });
+    keys().Type(c.answer);
+    EXPECT_EQ(Print(kDeviceFile, 3), c.result) << c.answer;
+    EXPECT_EQ(*Disk("/FOOD/LIST.TXT") == "old", !c.replaced) << c.answer;
+    EXPECT_TRUE(keys().ScriptEmpty());
+  }
+}
+
+TEST_F(Output, NewFileNameProposesTheNameJustTyped) {
+  disk_.SetFile("/FOOD/LIST.TXT", "old");
+  disk_.SetFile("/FOOD/MINE.TXT", "mine");
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("c:\\food\\mine.txt\r");
+  keys().Type("n");
+  keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 9).find("PATH\\FILENAME: C:\\FOOD\\MINE.TXT"), std::string::npos);
+  });
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\FOOD\\NEW.TXT\r");
+  EXPECT_EQ(Print(kDeviceFile, 3), 1);
+  EXPECT_EQ(*Disk("/FOOD/LIST.TXT"), "old");
+  EXPECT_EQ(*Disk("/FOOD/MINE.TXT"), "mine");
+  ASSERT_TRUE(Disk("/FOOD/NEW.TXT"));
+  EXPECT_NE(Disk("/FOOD/NEW.TXT")->find("LINE 3"), std::string::npos);
+}
+
+TEST_F(Output, NameWithoutExtensionGetsPrnAndIsProtectedToo) {
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\FOOD\\OUT\r");
+  ExpectMessage("Sending C:\\FOOD\\OUT to disk.");
+  EXPECT_EQ(Print(kDeviceFile, 2), 1);
+  ASSERT_TRUE(Disk("/FOOD/OUT.PRN"));
+  EXPECT_FALSE(Disk("/FOOD/OUT"));
+  const std::string first = *Disk("/FOOD/OUT.PRN");
+
+  // The same name again asks before OUT.PRN is replaced.
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\FOOD\\OUT\r");
+  keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 9).find("FILE: C:\\FOOD\\OUT,"), std::string::npos);
+  });
+  keys().PushCode(console::key::kEsc);
+  EXPECT_EQ(Print(kDeviceFile, 5), -1);
+  EXPECT_EQ(*Disk("/FOOD/OUT.PRN"), first);
+  EXPECT_EQ(PrinterFileName("C:\\FOOD.D\\OUT"), "C:\\FOOD.D\\OUT.PRN");
+  EXPECT_EQ(PrinterFileName("C:\\FOOD\\OUT.TXT"), "C:\\FOOD\\OUT.TXT");
+}
+
+TEST_F(Output, NoRoomOrNoNameWritesNothing) {
+  disk_.SetFreeSpace(5273);
+  keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 11).find("There is not enough room on your disk"), std::string::npos);
+  });
+  keys().Type("x");
+  EXPECT_EQ(Print(kDeviceFile, 3), 1);
+  EXPECT_TRUE(keys().ScriptEmpty());  // no file-name window was shown
+  disk_.SetFreeSpace(5274);
+  keys().PushCode(console::key::kEsc);
+  EXPECT_EQ(Print(kDeviceFile, 3), -1);
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("\r");
+  EXPECT_EQ(Print(kDeviceFile, 3), -1);
+  EXPECT_EQ(bodies_, 0);
+  EXPECT_FALSE(Disk("/FOOD/LIST.TXT"));
+}
+
+TEST_F(Output, ScreenPagesThenAnyKeyAndTheScreenComesBack) {
+  Scribble();
+  const console::Screen before = screen();
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 0), "");
+    EXPECT_EQ(console::ScreenRow(sc, 1), Heading(1));
+    EXPECT_EQ(console::ScreenRow(sc, 3), "  LINE 1");
+    EXPECT_EQ(console::ScreenRow(sc, 21), "  LINE 19");
+    EXPECT_EQ(console::ScreenRow(sc, 22), "");
+    EXPECT_EQ(console::ScreenRow(sc, 24),
+              "                Press [ESC] to abort, any other key to continue.");
+  });
+  keys().Type("x");
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 1), Heading(2));
+    EXPECT_EQ(console::ScreenRow(sc, 3), "  LINE 20");
+    EXPECT_EQ(console::ScreenRow(sc, 13), "  LINE 30");
+    EXPECT_EQ(console::ScreenRow(sc, 24), "                           Press any key to continue.");
+  });
+  keys().Type("x");
+  EXPECT_EQ(Print(kDeviceScreen, 30), 1);
+  EXPECT_EQ(written_, 30);
+  EXPECT_EQ(screen().Save().cells, before.Save().cells);
+  EXPECT_TRUE(Printed().empty());
+}
+
+TEST_F(Output, EscAtAScreenPauseStopsAtOnce) {
+  Scribble();
+  const console::Screen before = screen();
+  keys().PushCode(console::key::kEsc);  // no closing prompt follows
+  EXPECT_EQ(Print(kDeviceScreen, 30), 1);
+  EXPECT_EQ(written_, 19);
+  EXPECT_EQ(screen().Save().cells, before.Save().cells);
+}
+
+TEST_F(Output, PrinterPagesEachWithItsHeading) {
+  ExpectMessage("Sending TEST.DBF to printer.");
+  EXPECT_EQ(Print(kDevicePrinter, 70), 1);
+  const std::vector<std::string> pages = Split(Printed(), "\f");
+  ASSERT_EQ(pages.size(), 3u);  // two pages, the last one ejected
+  EXPECT_EQ(pages[2], "");
+  const std::vector<std::string> one = Split(pages[0], "\r\n");
+  ASSERT_EQ(one.size(), 60u);  // rows 0 .. 59
+  EXPECT_EQ(one[1], Heading(1));
+  EXPECT_EQ(one[3], "      LINE 1");
+  EXPECT_EQ(one[59], "      LINE 57");
+  const std::vector<std::string> two = Split(pages[1], "\r\n");
+  EXPECT_EQ(two[1], Heading(2));
+  EXPECT_EQ(two[3], "      LINE 58");
+  EXPECT_EQ(two.back(), "      LINE 70");
+  EXPECT_EQ(Row(24), "");
+  EXPECT_EQ(s().con.device(), nullptr);
+}
+
+TEST_F(Output, PrinterNotReadyShowsAlert6) {
+  setenv("PANTRIX_PRINTER", (host_dir_ + "/missing/lp").c_str(), 1);
+  keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 11).find("Printer is unavailable."), std::string::npos);
+  });
+  keys().Type("x");
+  EXPECT_EQ(Print(kDevicePrinter, 3), 1);
+  EXPECT_EQ(bodies_, 0);
+}
+
+TEST_F(Output, RefusedJobIsReportedAndYPrintsItAgain) {
+  setenv("PANTRIX_PRINTER", "|false", 1);  // ready, but every job is refused
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 0).find("Proc PRN_TEST line "), std::string::npos);
+    EXPECT_NE(console::ScreenRow(sc, 0).find(", printer not ready"), std::string::npos);
+    setenv("PANTRIX_PRINTER", printer_file_.c_str(), 1);  // the user fixes the printer
+  });
+  keys().Type("Y");
+  EXPECT_EQ(Print(kDevicePrinter, 3), 1);
+  EXPECT_EQ(bodies_, 2);
+  EXPECT_EQ(Split(Printed(), "\f").size(), 2u);  // one job of one page
+  EXPECT_NE(Printed().find("LINE 3"), std::string::npos);
+
+  setenv("PANTRIX_PRINTER", "|false", 1);
+  keys().Type("N");
+  EXPECT_THROW(Print(kDevicePrinter, 3), ProgramEnd);
+  EXPECT_EQ(s().con.device(), nullptr);
+}
+
+}  // namespace
+}  // namespace pantrix
