@@ -170,6 +170,22 @@ TEST_F(Output, NameWithoutExtensionGetsPrnAndIsProtectedToo) {
   EXPECT_EQ(PrinterFileName("C:\\FOOD\\OUT.TXT"), "C:\\FOOD\\OUT.TXT");
 }
 
+TEST_F(Output, PrinterFileThatCannotBeCreatedIsRetried) {
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\FOOD\\LATER\\X.TXT\r");
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 0).find(", open error C:\\FOOD\\LATER\\X.TXT (2)"),
+              std::string::npos);
+    EXPECT_EQ(console::ScreenRow(sc, 0).substr(65), "Retry? (Y/N)");
+    (void)disk_.MakeDir("/FOOD/LATER");  // the user makes the directory
+  });
+  keys().Type("y");
+  EXPECT_EQ(Print(kDeviceFile, 2), 1);
+  ASSERT_TRUE(Disk("/FOOD/LATER/X.TXT"));
+  EXPECT_NE(Disk("/FOOD/LATER/X.TXT")->find("LINE 2"), std::string::npos);
+  EXPECT_EQ(Row(0), "");
+}
+
 TEST_F(Output, NoRoomOrNoNameWritesNothing) {
   disk_.SetFreeSpace(5273);
   keys().Checkpoint([](const console::Screen& sc) {
