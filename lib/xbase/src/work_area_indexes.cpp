@@ -7,6 +7,7 @@
 // the result.  PACK and ZAP rewrite the table first (Table::Pack / Zap, each
 // a whole-file rewrite) and then rebuild every open index the same way,
 // keeping each file's key size and layout.
+#include <algorithm>
 #include <cstdio>
 
 #include "work_area_impl.h"
@@ -140,9 +141,10 @@ Status Workspace::IndexOn(std::string_view key_expr, const std::string& path) {
 // are built first, from the records that will remain and the numbers they
 // will have, under scratch names beside the old ones; then the table is
 // rewritten; only then are the new indexes renamed over the old ones.  A
-// failure before the table's rewrite leaves table and indexes as they were;
-// after it, only a failed rename can leave an old index beside the new
-// table, and the error says which.
+// failure before the table's rewrite leaves table and indexes as they were.
+// A crash after it, before the directory holding the renamed indexes is
+// synced, can bring an old index back beside the new table: two files are
+// never replaced as one.
 Status Workspace::Impl::Rewrite(int n, bool keep_records) {
   Area& a = area(n);
   Table& t = *a.table;
@@ -189,20 +191,36 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
   Status s = keep_records ? t.Pack() : t.Zap();
   if (!s.ok()) return discard(s);
 
+  // Past the table's commit: put every new index in place even when one
+  // step fails (each failure is tried once more).  An old index that cannot
+  // be replaced no longer matches the table; it is removed, so that it is
+  // rebuilt as a missing index rather than used wrong.
+  Status result;
+  std::vector<std::string> paths;
   for (std::size_t k = 0; k < a.indexes.size(); ++k) {
     const std::string path = a.indexes[k]->path();
-    s = fs_.Rename(scratch[k], path);
-    if (s.ok()) s = fs_.SyncDir(DirectoryOf(path));
-    if (!s.ok()) {
-      scratch.erase(scratch.begin(), scratch.begin() + static_cast<long>(k));
-      a.indexes.clear();
-      return discard(Status::IOError("index " + path + " could not be replaced after " +
-                                         (keep_records ? "PACK" : "ZAP") + ": " + s.message(),
-                                     s.os_error()));
+    Status r = fs_.Rename(scratch[k], path);
+    if (!r.ok()) r = fs_.Rename(scratch[k], path);
+    if (r.ok()) {
+      paths.push_back(path);
+      continue;
     }
+    (void)fs_.Remove(scratch[k]);
+    (void)fs_.Remove(path);
+    if (result.ok())
+      result = Status::IOError("index " + path + " could not be rebuilt and was removed after " +
+                                   (keep_records ? "PACK" : "ZAP") + ": " + r.message(),
+                               r.os_error());
   }
-  std::vector<std::string> paths;
-  for (const auto& index : a.indexes) paths.push_back(index->path());
+  std::vector<std::string> dirs;
+  for (const std::string& path : paths) {
+    std::string dir = DirectoryOf(path);
+    if (std::find(dirs.begin(), dirs.end(), dir) != dirs.end()) continue;
+    dirs.push_back(dir);
+    Status r = fs_.SyncDir(dir);
+    if (!r.ok()) r = fs_.SyncDir(dir);
+    if (!r.ok() && result.ok()) result = r;
+  }
   a.indexes.clear();
   for (const std::string& path : paths) {
     Result<std::unique_ptr<AreaIndex>> index = OpenIndex(n, path);
@@ -212,7 +230,7 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
     }
     a.indexes.push_back(std::move(index.value()));
   }
-  return Status::Ok();
+  return result;
 }
 
 Status Workspace::Pack() {

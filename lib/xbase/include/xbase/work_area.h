@@ -36,17 +36,17 @@
 // old ones, so a failure at any moment leaves the old file or the new one
 // whole.
 //
-// Locking: an open table holds an advisory lock on its .DBF; a second
-// program (or a second Workspace) opening the same table gets
-// Status::Locked.
+// Locking: an open table holds an advisory lock on its .DBF and an open
+// index on its .NTX; a second program, a second Workspace, or another area
+// of this one opening the same table gets Status::Locked.
 //
 // Errors: every operation that can fail returns a Status or a Result and
 // never throws.  Operations on an area without a table, unknown field names,
 // bad expressions and values that do not fit their field are errors
 // (InvalidArgument), as are damaged files (Corruption) and failures of the
-// file system (IOError).  After a failed operation the area stays usable:
-// the record pointer and the files are as they were before the call, except
-// where a method says otherwise.
+// file system (IOError).  After a failed operation the area stays usable
+// and its files are whole; after a failed move the record pointer may be on
+// any record.
 //
 // Thread safety: none; one thread uses a Workspace.
 #pragma once
@@ -90,9 +90,10 @@ class Workspace {
 
   // USE path: opens the table in the current area, closing what was there
   // (table, indexes, filter and relation) first.  Its memo file is opened
-  // when the table has memo fields.  The pointer goes to record 1 (record
-  // order, no index).  Locked when another program holds the table; the
-  // area is then left empty.
+  // when the table has memo fields.  No index is open; the pointer goes to
+  // the top (the first visible record).  NotFound when the file (or its
+  // memo file) is missing, Corruption when it is damaged, Locked when
+  // another program or area holds it; the area is then left empty.
   Status Use(const std::string& path);
   // USE without a file: closes the current area (table and indexes, filter
   // and relations from or into it).  Closing an empty area is fine.
@@ -105,7 +106,9 @@ class Workspace {
   // SET INDEX TO paths: closes the area's open indexes and opens these; the
   // first controls the order, all are kept current on append and on every
   // field assignment.  An empty list only closes.  The pointer goes to the
-  // top.  An index keeps the key size and layout of its file's header.  On
+  // top.  An index keeps the key size and layout of its file's header (an
+  // old file's key size 9 for the menu key stays 9; keys are cut to it).
+  // Each file is checked whole when opened (Corruption naming it).  On
   // failure no index is open.
   Status SetIndex(const std::vector<std::string>& paths);
   // INDEX ON key_expr TO path: builds a new index file over all records
@@ -139,7 +142,8 @@ class Workspace {
   bool Bof() const;  // true when the area is empty
   // RECSIZE(): bytes of one record (deletion flag included); 0 when empty.
   int RecSize() const;
-  // The structure of the current table (empty when the area is empty).
+  // The structure of the current table (empty when the area is empty), for
+  // copying records between tables field by field.
   std::vector<FieldDef> Fields() const;
 
   // ---- Fields of the current record ------------------------------------------
@@ -178,8 +182,10 @@ class Workspace {
   Status Recall();
   bool Deleted() const;  // DELETED(); false on the phantom record
   // PACK: removes the deleted records (renumbering the rest), compacts the
-  // memo file to the memos still referenced, rebuilds every open index, and
-  // goes to the top.
+  // memo file to the memos still referenced, rebuilds every open index (in
+  // its file's key size), and goes to the top.  The new indexes are written
+  // before the table and put in place after it; a failure before the
+  // table's rewrite leaves table and indexes as they were.
   Status Pack();
   // ZAP: removes every record, empties the memo file and the open indexes.
   Status Zap();

@@ -1,0 +1,233 @@
+// PACK and ZAP with open indexes and a memo file, and the fault loops: every
+// write (and sync) of PACK, ZAP and INDEX ON fails in turn, and afterwards
+// -- also after a simulated crash -- the table and its indexes open whole
+// and agree with each other, in their old state or their new one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "faulty_file_system.h"
+#include "mem_file_system.h"
+#include "table_builder.h"
+#include "work_area_test_util.h"
+#include "xbase/work_area.h"
+
+namespace xbase {
+namespace {
+
+using V = std::vector<std::uint32_t>;
+using wa_test::NtxDump;
+using wa_test::Recnos;
+using wa_test::Walk;
+
+// A recipe file as the program makes it: RNUM = record number, memo texts.
+Status MakeRecipes(FileSystem& fs, int n) {
+  TableBuilder b(fs, "/d/RECIPES.DBF");
+  b.Field("RNUM", 'N', 4).Field("NAME", 'C', 40).Field("KING", 'C', 30)
+      .Field("SOURCE", 'C', 40).Field("TXT", 'M', 10).Field("TAG", 'L', 1);
+  for (int i = 1; i <= n; ++i) {
+    b.Row({std::to_string(i), "RECIPE " + std::string(1, static_cast<char>('A' + (i * 7) % 26)),
+           "", "", "Text of recipe " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 97), '.'),
+           i % 2 ? "T" : "F"});
+  }
+  return b.Build();
+}
+
+TEST(WorkAreaPack, RecipeDeletionRenumbersAndCompactsTheMemos) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(fs, 5).ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Select(5).ok());
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  ASSERT_TRUE(db.IndexOn("rnum", "/d/RECIPES.NTX").ok());
+  ASSERT_TRUE(db.IndexOn("name", "/d/NAMES.NTX").ok());
+  ASSERT_TRUE(db.SetIndex({"/d/RECIPES.NTX", "/d/NAMES.NTX"}).ok());
+  // A rewritten memo leaves its old blocks behind until PACK.
+  ASSERT_TRUE(db.Goto(4).ok());
+  ASSERT_TRUE(db.ReplaceStr("TXT", "Short now").ok());
+  const std::size_t dbt_before = fs.FileContents("/d/RECIPES.DBT")->size();
+
+  ASSERT_TRUE(db.Goto(2).ok());
+  ASSERT_TRUE(db.Delete().ok());
+  ASSERT_TRUE(db.Pack().ok());
+  EXPECT_EQ(db.LastRec(), 4u);
+  EXPECT_EQ(db.Recno(), 1u);  // PACK goes to the top
+  for (std::uint32_t r = 1; r <= db.LastRec(); ++r) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    ASSERT_TRUE(db.ReplaceNum("RNUM", r).ok());
+  }
+  const char* texts[] = {"Text of recipe 1", "Text of recipe 3", "Short now", "Text of recipe 5"};
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    EXPECT_EQ(db.GetMemo("TXT")->rfind(texts[r - 1], 0), 0u) << r;
+  }
+  EXPECT_LT(fs.FileContents("/d/RECIPES.DBT")->size(), dbt_before);
+  EXPECT_EQ(Walk(db), (V{1, 2, 3, 4}));
+  wa_test::ToolDump d = NtxDump(fs, "/d/RECIPES.NTX");
+  EXPECT_TRUE(d.check_ok) << d.output;
+  EXPECT_EQ(Recnos(d), (V{1, 2, 3, 4}));
+  ASSERT_EQ(d.entries.size(), 4u);
+  EXPECT_EQ(d.entries[3].first, "0004");
+  // The second index was rebuilt as well (names of old 1, 3, 4, 5).
+  ASSERT_TRUE(db.SetIndex({"/d/NAMES.NTX"}).ok());
+  std::vector<std::string> names;
+  for (std::uint32_t r : Walk(db)) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    names.push_back(*db.GetStr("NAME"));
+  }
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_TRUE(NtxDump(fs, "/d/NAMES.NTX").check_ok);
+}
+
+TEST(WorkAreaPack, ZapEmptiesTableMemoAndIndexes) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(fs, 3).ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  ASSERT_TRUE(db.IndexOn("rnum", "/d/RECIPES.NTX").ok());
+  ASSERT_TRUE(db.Zap().ok());
+  EXPECT_EQ(db.LastRec(), 0u);
+  EXPECT_TRUE(db.Eof());
+  EXPECT_TRUE(db.Bof());
+  EXPECT_EQ(fs.FileContents("/d/RECIPES.DBT")->size(), 512u);
+  wa_test::ToolDump d = NtxDump(fs, "/d/RECIPES.NTX");
+  EXPECT_TRUE(d.check_ok) << d.output;
+  EXPECT_TRUE(d.entries.empty());
+  ASSERT_TRUE(db.AppendBlank().ok());
+  ASSERT_TRUE(db.ReplaceNum("RNUM", 1).ok());
+  EXPECT_EQ(Walk(db), (V{1}));
+}
+
+// ---- Fault loops ------------------------------------------------------------------
+
+enum class Op { kPack, kZap, kIndexOn };
+enum class Fault { kWrite, kShortWrite, kSync };
+
+constexpr int kRecords = 120;  // enough for two-level indexes
+constexpr const char* kTable = "/d/RECIPES.DBF";
+constexpr const char* kByNum = "/d/RECIPES.NTX";
+constexpr const char* kByName = "/d/NAMES.NTX";
+
+// The files before the operation: records 3, 6, 9 ... deleted.
+void MakeBase(MemFileSystem& mem) {
+  ASSERT_TRUE(mem.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(mem, kRecords).ok());
+  Workspace db(mem);
+  ASSERT_TRUE(db.Use(kTable).ok());
+  ASSERT_TRUE(db.IndexOn("rnum", kByNum).ok());
+  ASSERT_TRUE(db.IndexOn("name", kByName).ok());
+  for (std::uint32_t r = 3; r <= kRecords; r += 3) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    ASSERT_TRUE(db.Delete().ok());
+  }
+}
+
+// The table and both indexes open, and the memos read; with `agree`, every
+// record is in each index once, in key order.  Returns the record count.
+std::uint32_t CheckWhole(FileSystem& fs, Op op, bool agree = true) {
+  Workspace db(fs);
+  Status s = db.Use(kTable);
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  if (!s.ok()) return 0;
+  const std::uint32_t count = db.LastRec();
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    EXPECT_TRUE(db.Goto(r).ok());
+    Result<std::string> memo = db.GetMemo("TXT");
+    EXPECT_TRUE(memo.ok()) << r << ": " << memo.status().ToString();
+    if (!memo.ok()) break;
+    EXPECT_EQ(memo->rfind("Text of recipe " + std::to_string(static_cast<int>(*db.GetNum("RNUM"))), 0),
+              0u);
+  }
+  for (const char* index : {kByNum, kByName}) {
+    const bool by_num = index == kByNum;
+    s = db.SetIndex({index});
+    EXPECT_TRUE(s.ok()) << index << ": " << s.ToString();
+    if (!s.ok()) continue;
+    if (!agree) continue;
+    std::vector<std::uint32_t> seen = Walk(db);
+    std::vector<std::string> names, nums;
+    for (std::uint32_t r : seen) {
+      EXPECT_TRUE(db.Goto(r).ok());
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%05d", static_cast<int>(*db.GetNum("RNUM")));
+      nums.push_back(buf);
+      names.push_back(*db.GetStr("NAME"));
+    }
+    // After INDEX ON the name index may hold the new key (rnum) instead.
+    const bool sorted = std::is_sorted(by_num ? nums.begin() : names.begin(),
+                                       by_num ? nums.end() : names.end()) ||
+                        (op == Op::kIndexOn && std::is_sorted(nums.begin(), nums.end()));
+    EXPECT_TRUE(sorted) << index;
+    std::sort(seen.begin(), seen.end());
+    V all(count);
+    for (std::uint32_t r = 0; r < count; ++r) all[r] = r + 1;
+    EXPECT_EQ(seen, all) << index;
+  }
+  return count;
+}
+
+Status RunOp(Workspace& db, Op op) {
+  switch (op) {
+    case Op::kPack: return db.Pack();
+    case Op::kZap: return db.Zap();
+    case Op::kIndexOn: return db.IndexOn("rnum", kByName);
+  }
+  return Status::Ok();
+}
+
+TEST(WorkAreaFaults, EveryFailedWriteLeavesOldOrNewFilesWhole) {
+  const std::uint32_t kept = kRecords - kRecords / 3;
+  for (Op op : {Op::kPack, Op::kZap, Op::kIndexOn}) {
+    for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kSync}) {
+      int failures = 0;
+      for (int n = 1; n < 10000; ++n) {
+        SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " fault "
+                                        << static_cast<int>(fault) << " at " << n);
+        MemFileSystem mem;
+        MakeBase(mem);
+        if (testing::Test::HasFatalFailure()) return;
+        FaultyFileSystem faulty(mem);
+        Status s;
+        {
+          Workspace db(faulty);
+          ASSERT_TRUE(db.Use(kTable).ok());
+          ASSERT_TRUE(db.SetIndex({kByNum, kByName}).ok());
+          if (fault == Fault::kSync) faulty.FailSync(n);
+          else faulty.FailWrite(n, fault == Fault::kShortWrite);
+          s = RunOp(db, op);
+        }
+        if (!faulty.fault_hit()) {
+          EXPECT_TRUE(s.ok()) << s.ToString();
+          std::uint32_t count = CheckWhole(mem, op);
+          EXPECT_EQ(count, op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords);
+          break;
+        }
+        ++failures;
+        // The program goes on after the error (or after a fault the engine
+        // got over, such as a failed sync past the commit point) ...
+        const std::uint32_t new_count = op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords;
+        std::uint32_t count = CheckWhole(mem, op);
+        if (s.ok()) {
+          EXPECT_EQ(count, new_count);
+        } else {
+          EXPECT_TRUE(count == kRecords || count == new_count) << count << " " << s.ToString();
+        }
+        // ... or the machine stops right there.
+        // A failed directory sync followed by a crash may bring an old index
+        // back beside the new table (two files are never replaced as one);
+        // both still open whole.
+        ASSERT_TRUE(faulty.DropUnsyncedData().ok());
+        count = CheckWhole(mem, op, /*agree=*/fault != Fault::kSync);
+        EXPECT_TRUE(count == kRecords || count == new_count) << count;
+        if (testing::Test::HasFailure()) return;
+      }
+      EXPECT_GE(failures, 2);  // the loop did reach the operation's writes
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xbase
