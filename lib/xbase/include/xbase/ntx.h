@@ -133,12 +133,14 @@ class NtxIndex {
   // writable.  Corruption if the pages met are damaged (nothing written).
   Status Insert(std::string_view key, std::uint32_t recno);
   // Removes the entry (key, recno).  NotFound when there is none (nothing
-  // written).  REQUIRES: opened writable.
+  // written; with a unique index a record whose key was already there when
+  // it was added is not in the index).  REQUIRES: opened writable.
   Status Remove(std::string_view key, std::uint32_t recno);
 
   // Walks the whole tree checking it: pages inside the file and reached once,
-  // key counts within the page size, all leaves at one depth, keys in order,
-  // the right-most link's record number 0.  Returns the number of keys.
+  // key counts within the page size, item offsets inside the page, leaf and
+  // branch links not mixed, all leaves at one depth, keys in order.  Returns
+  // the number of keys; Corruption naming the file and page otherwise.
   Result<std::uint64_t> Verify();
 
   // Bumped by every change; cursors use it to find their place again.
