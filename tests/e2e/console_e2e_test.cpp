@@ -103,6 +103,16 @@ void ExpectGlyphs(const PtyProgram& p) {
 }
 
 // With `eight_colours` the bright foregrounds are expected as bold.
+// The right-hand corners, including the last cell of the screen.
+void ExpectCorners(const PtyProgram& p) {
+  for (int row : {0, 24}) {
+    const e2e::TermCell cell = p.CellAt(row, 79);
+    EXPECT_EQ(static_cast<std::uint32_t>(cell.ch), 0x25A0u) << "row " << row;  // ■
+    EXPECT_EQ(cell.fg, 15) << "row " << row;
+    EXPECT_EQ(cell.bg, kDosToAnsi[4]) << "row " << row;
+  }
+}
+
 void ExpectColors(const PtyProgram& p, bool eight_colours = false) {
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
@@ -122,6 +132,7 @@ TEST(ConsoleE2e, EveryGlyphAtItsPosition) {
   PtyProgram p(E2E_CONSOLE_CHECK_PATH);
   ASSERT_TRUE(Ready(p)) << p.ScreenText();
   ExpectGlyphs(p);
+  ExpectCorners(p);
 }
 
 TEST(ConsoleE2e, SixteenForegroundsOnEightBackgrounds) {

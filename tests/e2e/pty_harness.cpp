@@ -228,7 +228,11 @@ bool PtyProgram::WaitForScreenText(std::string_view utf8_text, double seconds) {
 }
 
 bool PtyProgram::WaitForExit(double seconds) {
-  return WaitUntil([&] { return !running(); }, seconds);
+  if (!WaitUntil([&] { return !running(); }, seconds)) return false;
+  // What the program wrote just before it ended may still be in the pty.
+  while (Pump(0.05)) {
+  }
+  return true;
 }
 
 void PtyProgram::Resize(int rows, int cols) {

@@ -62,7 +62,8 @@ class PtyProgram {
   bool WaitForText(int row, std::string_view utf8_text, double seconds = 10);
   // Waits until the screen (rows joined by '\n') contains `utf8_text`.
   bool WaitForScreenText(std::string_view utf8_text, double seconds = 10);
-  // Waits for the program to end (reading its output meanwhile).
+  // Waits for the program to end, reading its output meanwhile and to the
+  // end afterwards.
   bool WaitForExit(double seconds = 10);
 
   bool running();

@@ -34,6 +34,8 @@ void Draw(Console& console) {
   s.Put(kBoxTop + 1, 22, "double frame", MakeAttr(14, 1));
   s.Box(Rect{kBoxTop, 40, kBoxTop + 2, 57}, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xB0", MakeAttr(10, 0));
   s.Put(kHelpRow, 0, "Press keys to see their numbers; Q quits.", MakeAttr(7, 0));
+  s.At(0, Screen::kCols - 1) = Cell{kCornerMark, kCornerAttr};
+  s.At(Screen::kRows - 1, Screen::kCols - 1) = Cell{kCornerMark, kCornerAttr};
   console.Say(kKeyRow, 0, "Key: none");
 }
 

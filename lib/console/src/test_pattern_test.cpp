@@ -22,7 +22,8 @@ TEST(TestPattern, GlyphsAndColoursSitWhereTheHeaderSays) {
     }
   }
   EXPECT_FALSE(s.cursor_visible());
-  EXPECT_EQ(ScreenRow(s, tp::kHelpRow), "Press keys to see their numbers; Q quits.");
+  EXPECT_EQ(ScreenRow(s, tp::kHelpRow).rfind("Press keys to see their numbers; Q quits.", 0), 0u);
+  EXPECT_EQ(s.At(24, 79), (Cell{tp::kCornerMark, tp::kCornerAttr}));
 }
 
 TEST(TestPattern, EchoesEachKeyUntilQ) {

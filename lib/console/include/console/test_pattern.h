@@ -2,6 +2,8 @@
 // styles, and the number of each key pressed.  A diagnostic for trying a
 // terminal by hand and the screen the end-to-end tests read back.
 #pragma once
+#include <cstdint>
+
 #include "console/console.h"
 
 namespace console::test_pattern {
@@ -16,6 +18,10 @@ inline constexpr int kBoxTop = 20;                            // rows 20-22
 inline constexpr int kKeyRow = 23;
 inline constexpr int kHelpRow = 24;
 inline constexpr int kQuitKey = 'Q';
+// A mark (CP437 254 in kCornerAttr) in the top-right and bottom-right
+// corners, the cells terminals find hardest to draw.
+inline constexpr std::uint8_t kCornerMark = 0xFE;
+inline constexpr Attr kCornerAttr = MakeAttr(15, 4);
 
 // Draws the whole check screen (cursor off).
 void Draw(Console& console);
