@@ -323,8 +323,8 @@ class NcursesBackend final : public Backend {
   }
 
   void PutCell(int row, int col, std::uint8_t ch, Attr a) {
-    attr_t attrs;
-    short pair;
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
     Look(a, &attrs, &pair);
     wchar_t text[2] = {glyph_[ch], L'\0'};
     cchar_t cc;
