@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kEnd = 0x1A;
 constexpr std::size_t kReadChunk = 8 * MemoFile::kBlockSize;
+constexpr std::size_t kReadWindow = 128 * MemoFile::kBlockSize;  // 64 KiB, for scans
 
 std::uint32_t BlocksFor(std::uint64_t bytes) {
   return static_cast<std::uint32_t>((bytes + MemoFile::kBlockSize - 1) / MemoFile::kBlockSize);
@@ -77,18 +78,31 @@ Status MemoFile::Read(std::uint32_t block, std::string* out) {
     return Status::Corruption(path_ + ": memo block " + buf + " is outside the memo file");
   }
   std::uint64_t pos = start;
+  bool sequential = start == next_read_;
   while (pos < file_size_) {
-    Status s = file_->ReadAt(pos, kReadChunk, &chunk_);
-    if (!s.ok()) return s;
-    if (chunk_.empty()) break;
-    const void* end = std::memchr(chunk_.data(), kEnd, chunk_.size());
+    if (window_.empty() || pos < window_at_ || pos >= window_at_ + window_.size()) {
+      Status s = file_->ReadAt(pos, sequential ? kReadWindow : kReadChunk, &window_);
+      if (!s.ok()) {
+        window_.clear();
+        return s;
+      }
+      window_at_ = pos;
+      if (window_.empty()) break;
+      sequential = true;  // a long memo goes on in large pieces
+    }
+    const std::size_t from = static_cast<std::size_t>(pos - window_at_);
+    const std::size_t avail = window_.size() - from;
+    const void* end = std::memchr(window_.data() + from, kEnd, avail);
     const std::size_t take =
-        end ? static_cast<std::size_t>(static_cast<const char*>(end) - chunk_.data()) : chunk_.size();
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - (window_.data() + from)) : avail;
     if (out->size() + take > kMaxMemoLength)
       return Status::Corruption(path_ + ": a memo runs past 16 MiB without its end mark");
-    out->append(chunk_, 0, take);
-    if (end) break;
-    pos += chunk_.size();
+    out->append(window_, from, take);
+    pos += take;
+    if (end) {
+      next_read_ = std::uint64_t{BlocksFor(pos + 2)} * kBlockSize;
+      break;
+    }
   }
   return Status::Ok();
 }
@@ -104,6 +118,7 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text, bool write_header)
   const std::uint64_t end = start + text.size() + 2;
   if (BlocksFor(end) < block)  // wrapped past 2^32 blocks
     return Status::InvalidArgument(path_ + ": the memo file is full");
+  window_.clear();
   chunk_.assign(text);
   chunk_.push_back(kEnd);
   chunk_.push_back(kEnd);

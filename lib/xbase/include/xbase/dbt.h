@@ -70,6 +70,13 @@ class MemoFile {
   std::uint32_t next_free_ = 1;
   std::uint64_t file_size_ = 0;
   std::string chunk_;
+  // Read-ahead for scans: bytes of the file from window_at_ on.  A memo
+  // that starts where the previous one ended (next_read_) is read in large
+  // pieces, so a scan in record order costs one read per window, not one per
+  // memo; other reads fetch only kReadChunk.  Appends drop the window.
+  std::string window_;
+  std::uint64_t window_at_ = 0;
+  std::uint64_t next_read_ = 0;
 };
 
 }  // namespace xbase
