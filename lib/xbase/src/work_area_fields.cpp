@@ -130,45 +130,55 @@ Result<Value> Workspace::Get(std::string_view field) const {
   return impl_->FieldValue(a, i);
 }
 
-Result<Value> Workspace::Impl::TypedField(int n, std::string_view name, const char* types,
-                                          const char* wanted) {
+Result<int> Workspace::Impl::TypedField(int n, std::string_view name, const char* types,
+                                        const char* wanted) {
   Area& a = area(n);
   if (!a.used()) return NoTable(n);
   int i = a.table->FieldIndex(name);
   if (i < 0) return NoField(a, name);
   const FieldDef& f = a.table->field(i);
   if (std::string_view(types).find(f.type) == std::string_view::npos) return WrongType(a, f, wanted);
-  return FieldValue(a, i);
+  return i;
 }
 
+// The typed getters read the field straight from the record (no Value in
+// between: a memo scan copies each text once).
 Result<std::string> Workspace::GetStr(std::string_view field) const {
-  Result<Value> v = impl_->TypedField(selected(), field, "CM", "text");
-  if (!v.ok()) return v.status();
-  return v->text();
+  Result<int> i = impl_->TypedField(selected(), field, "CM", "text");
+  if (!i.ok()) return i.status();
+  Table& t = *impl_->current().table;
+  if (t.field(*i).type == 'C') return t.GetString(*i);
+  std::string text;
+  Status s = t.ReadMemo(*i, &text);
+  if (!s.ok()) return s;
+  return text;
 }
 
 Result<std::string> Workspace::GetMemo(std::string_view field) const {
-  Result<Value> v = impl_->TypedField(selected(), field, "M", "memo");
-  if (!v.ok()) return v.status();
-  return v->text();
+  Result<int> i = impl_->TypedField(selected(), field, "M", "memo");
+  if (!i.ok()) return i.status();
+  std::string text;
+  Status s = impl_->current().table->ReadMemo(*i, &text);
+  if (!s.ok()) return s;
+  return text;
 }
 
 Result<double> Workspace::GetNum(std::string_view field) const {
-  Result<Value> v = impl_->TypedField(selected(), field, "N", "number");
-  if (!v.ok()) return v.status();
-  return v->number();
+  Result<int> i = impl_->TypedField(selected(), field, "N", "number");
+  if (!i.ok()) return i.status();
+  return impl_->current().table->GetNumber(*i);
 }
 
 Result<calendar::Date> Workspace::GetDate(std::string_view field) const {
-  Result<Value> v = impl_->TypedField(selected(), field, "D", "date");
-  if (!v.ok()) return v.status();
-  return v->date();
+  Result<int> i = impl_->TypedField(selected(), field, "D", "date");
+  if (!i.ok()) return i.status();
+  return impl_->current().table->GetDate(*i);
 }
 
 Result<bool> Workspace::GetBool(std::string_view field) const {
-  Result<Value> v = impl_->TypedField(selected(), field, "L", "logical");
-  if (!v.ok()) return v.status();
-  return v->logical();
+  Result<int> i = impl_->TypedField(selected(), field, "L", "logical");
+  if (!i.ok()) return i.status();
+  return impl_->current().table->GetLogical(*i);
 }
 
 // ---- Assigning -------------------------------------------------------------------

@@ -65,9 +65,9 @@ class Workspace::Impl {
   // The value of field `i` of area n's current record (C blank-padded, N
   // with its width and decimals, M the memo's text).
   Result<Value> FieldValue(Area& a, int i);
-  // Field `name` of area n, whose type letter must be one of `types`
-  // (InvalidArgument naming `wanted` otherwise).
-  Result<Value> TypedField(int n, std::string_view name, const char* types, const char* wanted);
+  // The index of field `name` of area n, whose type letter must be one of
+  // `types` (InvalidArgument naming `wanted` otherwise).
+  Result<int> TypedField(int n, std::string_view name, const char* types, const char* wanted);
 
   // Evaluates index `index`'s key on area n's current record as key bytes.
   Result<std::string> KeyOf(int n, const AreaIndex& index);

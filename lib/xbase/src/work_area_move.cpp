@@ -64,7 +64,9 @@ Result<bool> Workspace::Impl::StepRecordOrder(int n, bool forward) {
 // an index changed behind our back) steps from the place its key would have.
 Result<bool> Workspace::Impl::StepIndexOrder(int n, bool forward) {
   Area& a = area(n);
-  AreaIndex& index = *a.order();
+  AreaIndex* controlling = a.order();
+  if (controlling == nullptr) return StepRecordOrder(n, forward);
+  AreaIndex& index = *controlling;
   Table& t = *a.table;
   bool landed = false;  // the cursor already sits on the candidate
   if (!index.CursorOn(t.recno())) {

@@ -101,6 +101,33 @@ TEST(WorkAreaPack, ZapEmptiesTableMemoAndIndexes) {
   EXPECT_EQ(Walk(db), (V{1}));
 }
 
+// Memo reads go through a read-ahead window during scans: texts rewritten
+// between and during scans read back as they now are.
+TEST(WorkAreaPack, MemoScansSeeRewrittenTexts) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(fs, 60).ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  std::vector<std::string> want(61);
+  for (std::uint32_t r = 1; r <= 60; ++r) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    want[r] = *db.GetMemo("TXT");
+    if (r % 3 == 0) {  // rewrite while scanning: a longer text, appended
+      want[r] = "rewritten " + std::to_string(r) + std::string(r * 31, '+');
+      ASSERT_TRUE(db.ReplaceStr("TXT", want[r]).ok());
+    }
+  }
+  for (std::uint32_t r : {7u, 3u, 60u, 1u, 30u}) {  // out of order
+    ASSERT_TRUE(db.Goto(r).ok());
+    EXPECT_EQ(*db.GetMemo("TXT"), want[r]) << r;
+  }
+  for (std::uint32_t r = 1; r <= 60; ++r) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    EXPECT_EQ(*db.GetMemo("TXT"), want[r]) << r;
+  }
+}
+
 // ---- Fault loops ------------------------------------------------------------------
 
 enum class Op { kPack, kZap, kIndexOn };
