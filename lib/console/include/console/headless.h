@@ -21,8 +21,9 @@ struct ScriptExhausted : std::runtime_error {
 
 class HeadlessBackend : public Backend {
  public:
-  // Queues a key that arrives `delay` virtual seconds after the wait for it
-  // starts.
+  // Queues a key that arrives `delay` virtual seconds after the program
+  // starts waiting for it; waits that time out before it arrives use up
+  // part of the delay.
   void Push(KeyEvent k, double delay = 0);
   void PushCode(int code, double delay = 0) { Push(KeyEvent{code, Physical::kOther}, delay); }
   // Queues each CP437 character of `chars` as a key.

@@ -3,7 +3,8 @@
 //
 // The terminal shows the 80x25 screen at its top left; a larger terminal
 // leaves the rest blank, a smaller one shows a single centred notice until it
-// is made large enough, and the screen then comes back as it was.  Keys are
+// is made large enough (keys typed meanwhile are dropped, timed waits run
+// on), and the screen then comes back as it was.  Keys are
 // read raw (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-Y are keys, Enter is 13)
 // and a lone Esc is answered after 25 ms.  Colours: 16 foregrounds x 8
 // backgrounds where the terminal has them, bold for the bright ones on
