@@ -170,6 +170,19 @@ TEST(ConsoleE2e, KeysReachTheProgramAsTheirNumbers) {
   ExpectKeysEchoed(p);
 }
 
+TEST(ConsoleE2e, AKeyRedrawsOnlyWhatChanged) {
+  PtyProgram p(E2E_CONSOLE_CHECK_PATH);
+  ASSERT_TRUE(Ready(p)) << p.ScreenText();
+  p.Send("a");
+  ASSERT_TRUE(p.WaitForText(tp::kKeyRow, "Key: 97 char #1"));
+  const std::size_t before = p.output().size();
+  p.Send("b");
+  ASSERT_TRUE(p.WaitForText(tp::kKeyRow, "Key: 98 char #2"));
+  // Two changed cells with their moves and colours (some 50 bytes), not the
+  // 2000-cell screen (over 10 000).
+  EXPECT_LT(p.output().size() - before, 100u) << p.output().substr(before);
+}
+
 TEST(ConsoleE2e, LoneEscIsAnsweredAtOnce) {
   PtyProgram p(E2E_CONSOLE_CHECK_PATH);
   ASSERT_TRUE(Ready(p)) << p.ScreenText();
