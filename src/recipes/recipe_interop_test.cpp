@@ -1,0 +1,79 @@
+// A recipe file made from the menu, read back by independent readers on a
+// real directory: python3 dbfread for the table and its memo file, the
+// checker tools/ntxdump.py for the index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "app/session_testing.h"
+#include "recipes/mk_recip.h"
+#include "temp_dir.h"
+#include "xbase/file_system.h"
+
+namespace pantrix {
+namespace {
+
+const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
+
+std::string RunCommand(const std::string& command, int* exit_code) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *exit_code = pclose(p);
+  return out;
+}
+
+// The table as dbfread sees it: the record count, then one line per field.
+constexpr const char* kDbfRead =
+    "import sys, dbfread\n"
+    "t = dbfread.DBF(sys.argv[1], load=True)\n"
+    "print(len(t.records))\n"
+    "for f in t.fields: print(f.name, f.type, f.length, f.decimal_count)\n";
+
+TEST(RecipeInterop, NewRecipeFileOpensInTheIndependentReaders) {
+  xbase::ScopedTempDir dir;
+  testing::TestSession t(xbase::HostFileSystem(), dir.path());
+  Session& s = t.s;
+  // The temporary directory as a directory value: C:\tmp\...
+  s.g.DAT_DRV = "C:" + dir.path();
+  std::replace(s.g.DAT_DRV.begin(), s.g.DAT_DRV.end(), '/', '\\');
+  s.g.SYS_DRV = s.g.DAT_DRV;
+  s.g.HARD_DRV = true;
+  t.keys().Type("SOUPS\r\r");
+  ASSERT_EQ(MK_RECIP(s), 1);
+
+  auto names = xbase::HostFileSystem().List(dir.path());
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(std::set<std::string>(names->begin(), names->end()),
+            (std::set<std::string>{"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"}));
+
+  int rc = -1;
+  const std::string dbf = RunCommand("/usr/bin/python3 -c '" + std::string(kDbfRead) + "' '" +
+                                         dir.File("SOUPS.DBF") + "' 2>&1",
+                                     &rc);
+  ASSERT_EQ(rc, 0) << dbf;
+  EXPECT_EQ(dbf,
+            "0\n"
+            "RNUM N 4 0\n"
+            "NAME C 40 0\n"
+            "KING C 30 0\n"
+            "SOURCE C 40 0\n"
+            "TXT M 10 0\n"
+            "TAG L 1 0\n");
+
+  const std::string ntx = RunCommand("/usr/bin/python3 " + kTools + "/ntxdump.py '" +
+                                         dir.File("SOUPS.NTX") + "' --keys --check 2>&1",
+                                     &rc);
+  ASSERT_EQ(rc, 0) << ntx;
+  EXPECT_NE(ntx.find("key_expr   'rnum'"), std::string::npos) << ntx;
+  EXPECT_NE(ntx.find("check: 0 keys"), std::string::npos) << ntx;
+}
+
+}  // namespace
+}  // namespace pantrix
