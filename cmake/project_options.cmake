@@ -8,10 +8,17 @@ function(pantrix_set_options target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wmissing-declarations -Wnull-dereference -Wcast-align -Wformat=2 -Werror
+    -Wmissing-declarations -Wnull-dereference -Wcast-align -Wformat=2 -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 reports -Wrestrict inside libstdc++'s own string code at -O2
     # (a known false positive of that release), never in ours.
-    -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(PANTRIX_FUZZ)
+    # Libraries get coverage instrumentation so the fuzzers can steer.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
   if(PANTRIX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
