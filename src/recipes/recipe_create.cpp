@@ -14,6 +14,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fill_names.h"
 #include "data/scratch_table.h"

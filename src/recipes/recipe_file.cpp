@@ -2,7 +2,8 @@
 // recipe drive.
 #include "recipes/recipe_file.h"
 
-#include <vector>
+#include <array>
+#include <optional>
 
 #include "app/fill_names.h"
 #include "ui/alerts.h"
