@@ -8,6 +8,7 @@
 // the aims their measure: reading the .DBT file once (for the memo scan) and
 // sorting the keys in memory (for INDEX ON).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +30,12 @@ using xbase::Workspace;
 
 // ---- Memory --------------------------------------------------------------------
 
-// Resets the process's peak resident size (Linux: clear_refs 5).
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Resets the process's peak resident size (Linux: clear_refs 5), after
+// handing freed heap back, so the peak shows what the benchmark itself holds.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // The peak resident size since the last reset, in MiB (VmHWM).
 double PeakMiB() {
@@ -274,11 +279,13 @@ void BM_FilteredScan(benchmark::State& state) {
   Check(state, db.Use(d->table));
   Check(state, db.SetFilter("tag .and. 'STEW' $ name"));
   ResetPeak();
+  std::uint32_t seen = 0;
   for (auto _ : state) {
-    std::uint32_t seen = 0;
+    seen = 0;
     for (Status s = db.GoTop(); s.ok() && !db.Eof(); s = db.Skip(1)) ++seen;
     benchmark::DoNotOptimize(seen);
   }
+  state.counters["visible"] = seen;
   Report(state, d->records);
 }
 
