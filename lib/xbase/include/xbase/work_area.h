@@ -127,7 +127,9 @@ class Workspace {
   Status Skip(long n = 1);
   // SEEK value in the controlling index: the first visible record whose key
   // equals `key` (a text key may be shorter than the index key: it then
-  // matches the keys that begin with it, unless SET EXACT is on).  Not
+  // matches the keys that begin with it; with SET EXACT on it is padded
+  // with blanks and must match whole).  Numbers and dates match the key as
+  // the index stores them (an old index's short key: cut the same way).  Not
   // found: phantom record, Eof() true, result false (there is no soft
   // seek).  InvalidArgument without an index or when the value's type is not
   // the index key's.
@@ -138,8 +140,8 @@ class Workspace {
   std::uint32_t Recno() const;
   // LASTREC(): number of records, deleted ones included.
   std::uint32_t LastRec() const;
-  bool Eof() const;  // true when the area is empty
-  bool Bof() const;  // true when the area is empty
+  bool Eof() const;  // also true when no table is in use
+  bool Bof() const;  // also true when no table is in use
   // RECSIZE(): bytes of one record (deletion flag included); 0 when empty.
   int RecSize() const;
   // The structure of the current table (empty when the area is empty), for
@@ -208,16 +210,20 @@ class Workspace {
   void SetVariables(VariableLookup lookup);
 
   // SET FILTER TO expr for the current area ("" clears it).  A bad
-  // expression, or one that is not logical, is InvalidArgument naming the
-  // expression and the position, and leaves the old filter.  The pointer
-  // does not move (as in xBase; callers GoTop).
+  // expression, or one that is not logical on the blank record, is
+  // InvalidArgument naming the expression and the position, and leaves the
+  // old filter.  A fault that shows only on some record (an undefined
+  // memory variable behind a false .AND.) is reported by the move that
+  // meets it.  The pointer does not move (as in xBase; callers GoTop).
   Status SetFilter(std::string_view expr);
   // SET RELATION TO key_expr INTO area: whenever the current area's pointer
   // moves (or a field of it is assigned), area `into_area` seeks the key's
   // value in its controlling index (without an index: goes to the record
   // number the key gives); when not found it sits on its phantom record.
-  // The child is positioned at once.  One relation per area; "" clears it.
-  // InvalidArgument for a bad expression, an empty or the same area.
+  // When the parent is on its phantom record, so is the child.  The child
+  // is positioned at once.  One relation per area; "" clears it; closing
+  // either area ends it.  InvalidArgument for a bad expression, an empty or
+  // the same area, or a chain of relations that would come back.
   Status SetRelation(std::string_view key_expr, int into_area);
 
   // ---- Creating tables ---------------------------------------------------------
