@@ -26,12 +26,12 @@ bool WildcardMatch(std::string_view p, std::string_view n) {
   // Iterative match with one backtrack point, the last '*' seen.
   std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || Upper(p[pi]) == Upper(n[ni]))) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
+    if (pi < p.size() && p[pi] == '*') {  // before the literal test: a name may hold '*'
       star = pi++;
       mark = ni;
+    } else if (pi < p.size() && (p[pi] == '?' || Upper(p[pi]) == Upper(n[ni]))) {
+      ++pi;
+      ++ni;
     } else if (star != std::string_view::npos) {
       pi = star + 1;
       ni = ++mark;
