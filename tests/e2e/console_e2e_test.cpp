@@ -248,7 +248,7 @@ TEST(ConsoleE2e, SigtermRestoresTheTerminalAndEnds) {
   p.Signal(SIGTERM);
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 128 + SIGTERM);
-  EXPECT_FALSE(p.alt_screen());
+  EXPECT_FALSE(p.alt_screen()) << testing::PrintToString(p.output().substr(p.output().size() > 200 ? p.output().size() - 200 : 0));
   EXPECT_TRUE(p.cursor_visible());
 }
 

@@ -61,6 +61,7 @@ struct PtyProgram::Impl {
   VTermScreen* screen = nullptr;
   bool cursor_visible = true;
   bool alt_screen = false;
+  bool eof = false;  // the master read end of file or EIO: no slave side left
   int bells = 0;
   std::string output;
   std::vector<std::function<void()>> cleanups;
@@ -161,7 +162,10 @@ void PtyProgram::Send(std::string_view bytes) {
 
 bool PtyProgram::Pump(double seconds) {
   Impl& m = *impl_;
-  if (m.master < 0) return false;
+  if (m.master < 0) {  // hung up: nothing to read, only time to let pass
+    poll(nullptr, 0, static_cast<int>(seconds * 1000));
+    return false;
+  }
   pollfd fd{m.master, POLLIN, 0};
   const int n = poll(&fd, 1, static_cast<int>(seconds * 1000));
   if (n <= 0) return false;
@@ -178,13 +182,13 @@ bool PtyProgram::Pump(double seconds) {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && errno == EAGAIN) break;
     // EIO or end of file: every holder of the slave side has closed it.
+    m.eof = true;
     if (!got) {
       Reap(false);
       if (exit_status_ < 0) {
         // Still running without a terminal: poll would report this at once
         // for ever, so wait a little for the exit.
-        pollfd none{-1, 0, 0};
-        poll(&none, 0, static_cast<int>(seconds * 1000));
+        poll(nullptr, 0, static_cast<int>(seconds * 1000));
       }
     }
     break;
@@ -228,11 +232,9 @@ bool PtyProgram::WaitForScreenText(std::string_view utf8_text, double seconds) {
 }
 
 bool PtyProgram::WaitForExit(double seconds) {
-  if (!WaitUntil([&] { return !running(); }, seconds)) return false;
-  // What the program wrote just before it ended may still be in the pty.
-  while (Pump(0.05)) {
-  }
-  return true;
+  // Read to the end of the output before taking the exit: once the program
+  // is gone, what it wrote last may never reach a later read of the master.
+  return WaitUntil([&] { return (impl_->eof || impl_->master < 0) && !running(); }, seconds);
 }
 
 void PtyProgram::Resize(int rows, int cols) {
