@@ -23,7 +23,13 @@ using e2e::PtyProgram;
 // magenta brown white; ANSI: black red green yellow blue magenta cyan white).
 constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool Ready(PtyProgram& p) { return p.WaitForText(tp::kHelpRow, "Q quits"); }
+// The check screen is up: its last cell (curses draws row by row) is there.
+bool Ready(PtyProgram& p) {
+  return p.WaitUntil([&] {
+    return p.RowText(tp::kHelpRow).find("Q quits") != std::string::npos &&
+           p.CellAt(24, 79).ch == U'\u25A0';
+  });
+}
 
 struct KeyCase {
   const char* name;
