@@ -78,8 +78,12 @@ class Table {
 
   // Opens an existing table (and its memo file when it has memo fields).
   // NotFound when the table or its memo file is missing; Corruption for a
-  // damaged or foreign file; Locked when another Table holds it.  The
-  // current record is record 1 (the phantom record of an empty table).
+  // damaged or foreign file; Locked when another Table holds it.  A
+  // read-only open of a table whose header counts more records than the
+  // file holds reads the whole records there are (a writable open fails).
+  // Leftovers of an interrupted rewrite are finished or removed first
+  // (table_rewrite.h).  The current record is record 1 (the phantom record
+  // of an empty table).  REQUIRES: `fs` outlives the Table.
   static Result<std::unique_ptr<Table>> Open(FileSystem& fs, const std::string& path,
                                              OpenOptions options);
   static Result<std::unique_ptr<Table>> Open(FileSystem& fs, const std::string& path) {
@@ -132,7 +136,8 @@ class Table {
   // Reads record `recno` into the buffer.  A number outside 1 ..
   // record_count() makes the phantom record current: recno() is then
   // record_count() + 1 and every field reads blank.  IOError when the file
-  // cannot be read (the buffer then holds the phantom record).
+  // cannot be read, Corruption when the record is cut short (the buffer then
+  // holds the phantom record).
   Status Goto(std::uint32_t recno);
   std::uint32_t recno() const { return recno_; }
   bool at_phantom() const { return recno_ > record_count_; }
