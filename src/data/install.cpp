@@ -30,12 +30,6 @@
 namespace pantrix {
 namespace {
 
-// Fields of the structure-extended table.
-constexpr std::string_view FIELD_NAME = "FIELD_NAME";
-constexpr std::string_view FIELD_TYPE = "FIELD_TYPE";
-constexpr std::string_view FIELD_LEN = "FIELD_LEN";
-constexpr std::string_view FIELD_DEC = "FIELD_DEC";
-
 struct Installation {
   std::string_view proc;
   const TableDef* table;
@@ -80,13 +74,7 @@ void BuildStructure(Session& s, std::string_view proc, const ScratchTable& scrat
   RetryOpen(s, proc, scratch.path(), [&] { return s.db.Create(scratch.path()); });
   s.db.CloseArea();
   RetryOpen(s, proc, scratch.path(), [&] { return s.db.Use(scratch.path()); });
-  for (const FieldSpec& f : table.fields) {
-    Check(s, proc, s.db.AppendBlank());
-    Check(s, proc, s.db.ReplaceStr(FIELD_NAME, f.name));
-    Check(s, proc, s.db.ReplaceStr(FIELD_TYPE, std::string_view(&f.type, 1)));
-    Check(s, proc, s.db.ReplaceNum(FIELD_LEN, f.len));
-    if (f.dec != 0) Check(s, proc, s.db.ReplaceNum(FIELD_DEC, f.dec));
-  }
+  AppendStructureRecords(s, proc, table.fields);
   s.db.CloseArea();
 }
 

@@ -43,6 +43,16 @@ ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view d
 
 ScratchTable::~ScratchTable() { Erase(); }
 
+void AppendStructureRecords(Session& s, std::string_view proc, std::span<const FieldSpec> fields) {
+  for (const FieldSpec& f : fields) {
+    Check(s, proc, s.db.AppendBlank());
+    Check(s, proc, s.db.ReplaceStr("FIELD_NAME", f.name));
+    Check(s, proc, s.db.ReplaceStr("FIELD_TYPE", std::string_view(&f.type, 1)));
+    Check(s, proc, s.db.ReplaceNum("FIELD_LEN", f.len));
+    if (f.dec != 0) Check(s, proc, s.db.ReplaceNum("FIELD_DEC", f.dec));
+  }
+}
+
 void ScratchTable::Erase() {
   if (erased_) return;
   erased_ = true;

@@ -2,10 +2,12 @@
 // exclusive create in a given directory, removed when the object goes away
 // (also while the error report unwinds the program).
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "app/session.h"
+#include "data/table_def.h"
 
 namespace pantrix {
 
@@ -31,5 +33,11 @@ class ScratchTable {
   std::string path_;
   bool erased_ = false;
 };
+
+// Appends one record per field to the structure-extended table open in the
+// current work area: FIELD_NAME, FIELD_TYPE, FIELD_LEN, and FIELD_DEC where
+// the field has decimals (otherwise it stays 0).  Failures go to the error
+// report as failures of `proc`.
+void AppendStructureRecords(Session& s, std::string_view proc, std::span<const FieldSpec> fields);
 
 }  // namespace pantrix

@@ -25,10 +25,6 @@
 namespace pantrix {
 namespace {
 
-constexpr std::string_view FIELD_NAME = "FIELD_NAME";
-constexpr std::string_view FIELD_TYPE = "FIELD_TYPE";
-constexpr std::string_view FIELD_LEN = "FIELD_LEN";
-
 constexpr std::string_view kDefaultRecipeFile = "RECIPES";
 
 bool SamePath(std::string_view a, std::string_view b) {
@@ -79,15 +75,6 @@ class UnfinishedRecipeFile {
   bool done_ = false;
 };
 
-void BuildFields(Session& s, std::string_view proc) {
-  for (const FieldSpec& f : recipe_file::kFields) {
-    Check(s, proc, s.db.AppendBlank());
-    Check(s, proc, s.db.ReplaceStr(FIELD_NAME, f.name));
-    Check(s, proc, s.db.ReplaceStr(FIELD_TYPE, std::string_view(&f.type, 1)));
-    Check(s, proc, s.db.ReplaceNum(FIELD_LEN, f.len));
-  }
-}
-
 }  // namespace
 
 void CreateRecipeFile(Session& s, std::string_view proc) {
@@ -103,7 +90,7 @@ void CreateRecipeFile(Session& s, std::string_view proc) {
   RetryOpen(s, proc, structure, [&] { return s.db.Create(structure); });
 
   ShowMessage(s, "Building fields.");
-  BuildFields(s, proc);
+  AppendStructureRecords(s, proc, recipe_file::kFields);
   s.db.CloseArea();
 
   ShowMessage(s, "Creating file " + s.g.FILE_NAME[recipe_file::kTableSlot] + ".");
