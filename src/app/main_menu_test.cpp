@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/session_testing.h"
 #include "console/attr.h"
@@ -241,9 +244,8 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     char letter;
     int downs;
   };
-  const Row rows[] = {{'U', 0}, {'U', 2}, {'A', 0}, {'A', 1}, {'G', 0}, {'G', 1},
-                      {'S', 0}, {'S', 1}, {'R', 0}, {'R', 1}, {'R', 2}, {'R', 3},
-                      {'R', 4}, {'M', 0}, {'M', 1}, {'M', 2}};
+  const Row rows[] = {{'U', 0}, {'U', 2}, {'A', 0}, {'A', 1}, {'G', 0}, {'G', 1}, {'S', 0}, {'S', 1},
+                      {'R', 0}, {'R', 1}, {'R', 3}, {'R', 4}, {'M', 0}, {'M', 1}, {'M', 2}};
   int shown = 0;
   for (const Row& r : rows) {
     Key(r.letter);
@@ -270,7 +272,89 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     });
   }
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(shown, 16);
+  EXPECT_EQ(shown, 15);
+}
+
+// Recipes, "Create New" (R, C moves to it, Enter): MK_RECIP asks for the
+// name and makes the files; every way it gives up ends in alert 16 before
+// the menu comes back, and a file made or refused leaves no current recipe
+// file.
+TEST_F(MainMenuTest, CreateNewMakesARecipeFileOrSaysItCouldNot) {
+  struct Step {
+    std::string shows;      // on the screen when the program waits for the key
+    std::vector<int> keys;  // then typed
+  };
+  struct Case {
+    const char* what;
+    bool hard_drv;
+    std::string leftover;  // a file in the directory beforehand
+    std::vector<Step> steps;
+    std::set<std::string> files;  // the directory afterwards
+  };
+  const std::vector<int> soups = {'S', 'O', 'U', 'P', 'S', key::kEnter};
+  const std::string cannot = "Unable to make new recipe file.";
+  const std::set<std::string> kSoups = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"};
+  const std::vector<Case> cases = {
+      {"hard disk",
+       true,
+       "",
+       {{"Filename:", soups}, {"New recipe file ready to use.", {'x'}}},
+       kSoups},
+      {"floppies: alert 13, Enter goes on",
+       false,
+       "",
+       {{"You must have a FORMATTED disk", {key::kEnter}},
+        {"Filename:", soups},
+        {"New recipe file ready to use.", {'x'}}},
+       kSoups},
+      {"floppies: Esc at alert 13",
+       false,
+       "",
+       {{"You must have a FORMATTED disk", {key::kEsc}}, {cannot, {'x'}}},
+       {}},
+      {"NONE", true, "", {{"Filename:", {'N', 'O', 'N', 'E', key::kEnter}}, {cannot, {'x'}}}, {}},
+      {"Esc in the name", true, "", {{"Filename:", {'S', key::kEsc}}, {cannot, {'x'}}}, {}},
+      {"a leftover index of the name",
+       true,
+       "SOUPS.NTX",
+       {{"Filename:", soups}, {"FILE: SOUPS.NTX", {'x'}}, {cannot, {'x'}}},
+       {"SOUPS.NTX"}},
+  };
+  auto shows = [](const Screen& sc, const std::string& text) {
+    for (int r = 0; r < Screen::kRows; ++r) {
+      if (console::ScreenRow(sc, r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_.g.HARD_DRV = c.hard_drv;
+    if (!c.leftover.empty()) mem_.SetFile("/FOOD/" + c.leftover, "old");
+    Key('R');
+    Key('C');
+    Key(key::kEnter);
+    for (const Step& st : c.steps) {
+      Check([&, st](const Screen& sc) { EXPECT_TRUE(shows(sc, st.shows)) << st.shows; });
+      for (int k : st.keys) Key(k);
+    }
+    bool back = false;
+    Check([&](const Screen& sc) {
+      back = true;
+      EXPECT_FALSE(shows(sc, cannot));
+      EXPECT_EQ(TextAt(sc, 1, EntryColumn(1), 9), kEntries[0]);
+      EXPECT_EQ(OpenBox(sc), 0);
+      EXPECT_EQ(Highlighted(sc), 5);
+      EXPECT_EQ(s_.g.RFILE, "NONE");
+    });
+    EXPECT_EQ(Run(), -1);
+    EXPECT_TRUE(back);
+    const std::vector<std::string> names = *mem_.List("/FOOD");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), c.files);
+    if (!c.leftover.empty()) {
+      EXPECT_EQ(*mem_.FileContents("/FOOD/" + c.leftover), "old");
+    }
+    for (const std::string& name : names) ASSERT_TRUE(mem_.Remove("/FOOD/" + name).ok());
+  }
 }
 
 TEST_F(MainMenuTest, ChangeColorsRunsTheColourDialogAndKeepsItsResult) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/main_menu.h"
+#include "recipes/mk_recip.h"
 #include "ui/alerts.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
@@ -41,6 +42,11 @@ int Quit(Session& s) {
   throw ProgramEnd{0, ""};
 }
 
+int CreateRecipeFile(Session& s) {
+  if (MK_RECIP(s) == 0) DO_ALERT(s, 16);
+  return 0;
+}
+
 int Nothing(Session&) { return 0; }
 
 constexpr std::array<Row, 19> kDispatch = {{
@@ -55,7 +61,7 @@ constexpr std::array<Row, 19> kDispatch = {{
     {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
     {5, 1, NotAvailable},  // Recipes, Edit: VIEW_REC
     {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
-    {5, 3, NotAvailable},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
+    {5, 3, CreateRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
     {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP
     {5, 5, NotAvailable},  // Recipes, Import: IMP_REC
     {6, 1, NotAvailable},  // Menus, Edit: MK_MENU

@@ -2,6 +2,7 @@
 
 #include "app/fill_names.h"
 #include "app/main_menu.h"
+#include "app/openscr.h"
 #include "data/file_ck.h"
 #include "data/sysparm.h"
 #include "dos/current_dir.h"
@@ -37,7 +38,7 @@ void StartUpDefaults(Session& s) {
 
 void PANTRIX(Session& s) {
   StartUpDefaults(s);
-  s.con.SetCursorOn(false);
+  OPENSCR(s);  // leaves the cursor hidden
   s.con.confirm = true;
   s.con.READINSERT(true);
   s.con.message_row = kMessageRow;

@@ -62,13 +62,28 @@ std::string CharRecord(const std::string& name, const std::string& text) {
   return r + text + std::string(1, '\0');
 }
 
+std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
 class StartUpTest : public ::testing::Test {
  protected:
-  // Runs the program in `dir` until Quit, Yes (Q, Y, Enter are typed after
-  // `before_quit` has been queued).  Returns the exit status.
+  // Runs the program in `dir` until Quit, Yes: a key ends the opening
+  // screen's wait (what it showed, and the files of `dir` then, are kept in
+  // opening_prompt_ and files_at_opening_), then Q, Y, Enter are typed
+  // after `before_quit` has been queued.  Returns the exit status.
   int RunProgram(const std::string& dir, const std::function<void(testing::TestSession&)>& before_quit = {}) {
     testing::TestSession t(xbase::HostFileSystem(), dir);
     t.s.con.SETCOLOR("W/N,N/W,,,W/N");  // the terminal's colours before start-up
+    opening_prompt_.clear();
+    files_at_opening_.clear();
+    t.keys().Checkpoint([&](const console::Screen& sc) {
+      opening_prompt_ = console::ScreenRow(sc, 22);
+      files_at_opening_ = Names(DirContents(dir));
+    });
+    t.keys().PushCode('x');
     if (before_quit) before_quit(t);
     t.keys().Type("QY\r");
     try {
@@ -89,6 +104,8 @@ class StartUpTest : public ::testing::Test {
   }
   xbase::ScopedTempDir dir_;
   std::string last_message_;
+  std::string opening_prompt_;                  // row 22 during the opening screen's wait
+  std::vector<std::string> files_at_opening_;  // the directory then
 };
 
 TEST_F(StartUpTest, FirstRunInAnEmptyDirectory) {
@@ -114,12 +131,18 @@ TEST_F(StartUpTest, FirstRunInAnEmptyDirectory) {
   EXPECT_EQ(seen.NX[5], here + "\\MDATE.NTX");
   EXPECT_EQ(seen.RFILE, "NONE");
 
+  // The opening screen comes before the system-file check.
+  EXPECT_EQ(opening_prompt_,
+            " ║" + std::string(29, ' ') + "-<PRESS ANY KEY>-" + std::string(30, ' ') + "║");
+  EXPECT_EQ(files_at_opening_, std::vector<std::string>{"SYSPARM.MEM"});
+
+  // The four tables, their five indexes and the default recipe file, and
+  // no scratch table (neither PX*.DBF nor TEMP.DBF).
   const auto files = DirContents(dir_.path());
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : files) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"AISLE.DBF", "ASLE.NTX", "CATEG.NTX", "ITEMNO.NTX",
-                                             "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF", "SYSPARM.MEM",
-                                             "UITEM.NTX", "USRSHOP.DBF"}));
+  EXPECT_EQ(Names(files), (std::vector<std::string>{"AISLE.DBF", "ASLE.NTX", "CATEG.NTX", "ITEMNO.NTX",
+                                                    "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
+                                                    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX",
+                                                    "SYSPARM.MEM", "UITEM.NTX", "USRSHOP.DBF"}));
   std::string logical_false(32, '\0');
   logical_false.replace(0, 6, "QWERT4");
   logical_false[11] = '\xCC';
@@ -181,9 +204,51 @@ TEST_F(StartUpTest, SavedDirectoriesThatExistAreKept) {
   EXPECT_EQ(seen.SYS_DRV, DosValue(sys));
   EXPECT_EQ(seen.DAT_DRV, DosValue(dir_.path()));
   EXPECT_EQ(DirContents(dir_.path()).at("SYSPARM.MEM"), saved);  // not rewritten
-  // The system tables went to the saved system directory.
-  EXPECT_EQ(DirContents(sys).size(), 9u);
-  EXPECT_EQ(DirContents(dir_.path()).size(), 2u);  // SYSPARM.MEM and SYS
+  // The system tables went to the saved system directory, the default
+  // recipe file to the recipe directory.
+  EXPECT_EQ(Names(DirContents(sys)),
+            (std::vector<std::string>{"AISLE.DBF", "ASLE.NTX", "CATEG.NTX", "ITEMNO.NTX",
+                                      "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF", "UITEM.NTX",
+                                      "USRSHOP.DBF"}));
+  EXPECT_EQ(Names(DirContents(dir_.path())),
+            (std::vector<std::string>{"RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "SYS",
+                                      "SYSPARM.MEM"}));
+}
+
+// A second start after files went missing: a system index is built again
+// (and comes out as the first run made it), while the recipe file, once
+// its table exists, is left as it is, even without its index or memo file.
+// No other file changes by a byte.
+TEST_F(StartUpTest, SecondStartRebuildsOnlyAMissingSystemIndex) {
+  struct Case {
+    std::vector<std::string> removed;
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {{"CATEG.NTX"}, true},
+      {{"RECIPES.NTX"}, false},
+      {{"RECIPES.DBT", "RECIPES.NTX"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed.front());
+    xbase::ScopedTempDir dir;
+    ASSERT_EQ(RunProgram(dir.path()), 0);
+    const auto first = DirContents(dir.path());
+    ASSERT_EQ(first.size(), 13u);
+    auto expected = first;
+    for (const std::string& name : c.removed) {
+      ASSERT_TRUE(fs::remove(dir.File(name)));
+      if (!c.rebuilt) expected.erase(name);
+    }
+    Globals seen;
+    EXPECT_EQ(RunProgram(dir.path(),
+                         [&](testing::TestSession& t) {
+                           t.keys().Checkpoint([&](const console::Screen&) { seen = t.s.g; });
+                         }),
+              0);
+    EXPECT_EQ(DirContents(dir.path()), expected);
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(seen.TFILE[static_cast<std::size_t>(k)]) << k;
+  }
 }
 
 TEST_F(StartUpTest, SysparmWithoutAVariableEndsBeforeAnythingIsInstalled) {

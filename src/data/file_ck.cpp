@@ -7,6 +7,7 @@
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
 #include "data/usrshop_table.h"
+#include "recipes/recipe_create.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 
@@ -59,7 +60,10 @@ bool CheckTable(Session& s, int which) {
 bool FILE_CK(Session& s, int which) {
   bool all_there = true;
   if (which == 0) {
+    s.con.Say(22, 0, MESS_CENT("Standby ... checking system files", 80));
     for (int k = 1; k <= 4; ++k) all_there = CheckTable(s, k) && all_there;
+    // The default recipe file RECIPES (created when its table is missing).
+    all_there = CheckDefaultRecipeFile(s) && all_there;
   } else if (which >= 1 && which <= 4) {
     all_there = CheckTable(s, which);
   }

@@ -8,7 +8,10 @@
 namespace pantrix {
 
 // FILE_CK(which): 1 to 4 check one system table (AISLE, MASSHOP, USRSHOP,
-// MENU), 0 checks all four in that order.  For each table:
+// MENU); 0 shows "Standby ... checking system files" on row 22, checks all
+// four in that order, then makes sure the default recipe file RECIPES exists
+// in DAT_DRV (creating it when RECIPES.DBF is missing; an existing one is
+// never touched, even without its index).  For each table:
 //   - table FN[k] missing: install it (IN_AISL ... IN_MENU) and set
 //     TFILE[k];
 //   - then each of its index files that is missing is built in work area 6

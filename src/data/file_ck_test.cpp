@@ -12,6 +12,7 @@
 #include "console/keys.h"
 #include "mem_file_system.h"
 #include "ui/error_report.h"
+#include "ui/messages.h"
 
 namespace pantrix {
 namespace {
@@ -21,6 +22,7 @@ class FileCkTest : public ::testing::Test {
   FileCkTest() {
     (void)mem_.MakeDir("/FOOD");
     s_.g.SYS_DRV = "C:\\FOOD";
+    s_.g.DAT_DRV = "C:\\FOOD";
     FILL_NAMES(s_, 0);
   }
   std::map<std::string, std::string> Snapshot() {
@@ -37,8 +39,10 @@ class FileCkTest : public ::testing::Test {
 TEST_F(FileCkTest, CompleteSystemIsLeftByteForByte) {
   ASSERT_TRUE(FILE_CK(s_, 0));
   const auto before = Snapshot();
+  ASSERT_EQ(before.size(), 12u);  // four tables, five indexes, RECIPES.DBF/.DBT/.NTX
   Globals fresh;
   fresh.SYS_DRV = s_.g.SYS_DRV;
+  fresh.DAT_DRV = s_.g.DAT_DRV;
   s_.g = fresh;
   FILL_NAMES(s_, 0);
   EXPECT_TRUE(FILE_CK(s_, 0));
@@ -60,6 +64,23 @@ TEST_F(FileCkTest, EachMissingIndexAloneIsBuiltAndNothingElseChanges) {
     }
     EXPECT_TRUE(after.count(index)) << index;
     EXPECT_FALSE(t_.db.Used());  // area 6 closed again
+  }
+}
+
+// The whole check (0) says so on row 22, and the line stays there for the
+// start-up screen that follows; a check of one table writes nothing there.
+// Row 24, where the files' messages went, is blank again at the end.
+TEST_F(FileCkTest, OnlyTheWholeCheckShowsTheStandbyLine) {
+  for (int which : {1, 2, 3, 4, 0}) {  // each table installed by its own check first
+    SCOPED_TRACE(which);
+    s_.con.Clear();
+    EXPECT_TRUE(FILE_CK(s_, which));
+    for (int row = 0; row < console::Screen::kRows; ++row) {
+      const std::string want = which == 0 && row == 22
+                                   ? MESS_CENT("Standby ... checking system files", 80)
+                                   : std::string(80, ' ');
+      EXPECT_EQ(t_.screen().RowText(row), want) << row;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
-// The files a first run installs, read back by independent readers: Python's
-// dbfread for the tables, Perl's XBase::Index for the keys of every index
-// in order, and the shared NTX checker for the trees' invariants.  Skipped
-// when a reader is not installed.
+// The files a first run installs (the system tables and the default recipe
+// file), read back by independent readers: Python's dbfread for the tables,
+// Perl's XBase::Index for the keys of every index in order, and the shared
+// NTX checker for the trees' invariants.  Skipped when a reader is not
+// installed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +40,7 @@ class FirstRunReaders : public ::testing::Test {
     testing::TestSession t(xbase::HostFileSystem(), dir_.path());
     t.s.g.SYS_DRV = "C:" + dir_.path();
     for (char& c : t.s.g.SYS_DRV) if (c == '/') c = '\\';
+    t.s.g.DAT_DRV = t.s.g.SYS_DRV;  // the default recipe file goes here too
     FILL_NAMES(t.s, 0);
     ASSERT_TRUE(FILE_CK(t.s, 0));
   }
@@ -75,6 +77,7 @@ TEST_F(FirstRunReaders, DbfreadReadsTheStartingRows) {
   expected += "43 ITEMNO N 4.0 QUANTITY N 5.2 0\n";
   for (int c = 1; c <= kCategoryCount; ++c) expected += std::to_string(c * 100) + "|None\n";
   expected += "0 DATE D 8.0 ORDER N 2.0 RFILE C 12.0 RNUM N 4.0 WORDS C 40.0 0\n";
+  expected += "0 RNUM N 4.0 NAME C 40.0 KING C 30.0 SOURCE C 40.0 TXT M 10.0 TAG L 1.0 0\n";
 
   const std::string script_path = dir_.File("read.py");
   FILE* f = std::fopen(script_path.c_str(), "w");
@@ -83,7 +86,8 @@ TEST_F(FirstRunReaders, DbfreadReadsTheStartingRows) {
   std::fclose(f);
   std::string out;
   ASSERT_TRUE(RunCommand("/usr/bin/python3 " + script_path + " " + File("AISLE.DBF") + " " +
-                      File("MASSHOP.DBF") + " " + File("USRSHOP.DBF") + " " + File("MENU.DBF"),
+                      File("MASSHOP.DBF") + " " + File("USRSHOP.DBF") + " " + File("MENU.DBF") + " " +
+                      File("RECIPES.DBF"),
                   &out))
       << out;
   EXPECT_EQ(out, expected);
@@ -140,7 +144,8 @@ TEST_F(FirstRunReaders, NtxCheckerFindsEveryTreeSoundWithItsKeyExpression) {
                         {"CATEG.NTX", "category", 43},
                         {"ITEMNO.NTX", "itemno", 43},
                         {"UITEM.NTX", "itemno", 43},
-                        {"MDATE.NTX", "(dtos(date)+alltrim(str(order)))", 0}};
+                        {"MDATE.NTX", "(dtos(date)+alltrim(str(order)))", 0},
+                        {"RECIPES.NTX", "rnum", 0}};
   for (const Case& c : cases) {
     std::string out;
     ASSERT_TRUE(RunCommand("python3 " + kTools + "/ntxdump.py " + File(c.index) + " --check", &out))

@@ -25,9 +25,17 @@ namespace {
 const std::set<std::string> kSystemFiles = {"AISLE.DBF",  "ASLE.NTX",   "CATEG.NTX",
                                             "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX",
                                             "MENU.DBF",   "UITEM.NTX",  "USRSHOP.DBF"};
+// What the whole check (FILE_CK with 0) leaves: the system files and the
+// default recipe file.
+const std::set<std::string> kCheckedFiles = [] {
+  std::set<std::string> all = kSystemFiles;
+  all.insert({"RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"});
+  return all;
+}();
 
 // Remembers what row 24 showed when each file was created or renamed into
-// place (the engine writes whole files under a scratch name first).
+// place (the engine writes whole files under a scratch name first), and
+// rows 24 and 22 at every file operation and write.
 class MessageSpy final : public xbase::FileSystem {
  public:
   explicit MessageSpy(xbase::FileSystem& base) : base_(base) {}
@@ -35,12 +43,15 @@ class MessageSpy final : public xbase::FileSystem {
   std::map<std::string, std::string> message_at;  // file name -> row 24 when first created
   std::vector<std::string> messages;  // row 24 at each file operation, repeats dropped
   bool all_centred = true;            // each of them centred in 80 columns
+  std::set<std::string> row22;        // row 22 at each file operation
 
   xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path,
                                                    xbase::OpenMode mode) override {
     Seen();
     if (mode == xbase::OpenMode::kCreate || mode == xbase::OpenMode::kCreateExclusive) Note(path);
-    return base_.Open(path, mode);
+    auto file = base_.Open(path, mode);
+    if (!file.ok()) return file;
+    return std::unique_ptr<xbase::File>(new SpyFile(*this, std::move(file.value())));
   }
   xbase::Status Rename(const std::string& from, const std::string& to) override {
     Seen();
@@ -58,12 +69,38 @@ class MessageSpy final : public xbase::FileSystem {
   xbase::Result<std::uint64_t> FreeSpace(const std::string& p) override { return base_.FreeSpace(p); }
 
  private:
+  // A file whose writes are seen as well (a step may only write to files
+  // that are already open).
+  class SpyFile final : public xbase::File {
+   public:
+    SpyFile(MessageSpy& spy, std::unique_ptr<xbase::File> f) : spy_(spy), f_(std::move(f)) {}
+    xbase::Status ReadAt(std::uint64_t o, std::size_t n, std::string* out) override {
+      return f_->ReadAt(o, n, out);
+    }
+    xbase::Status WriteAt(std::uint64_t o, std::string_view d) override {
+      spy_.Seen();
+      return f_->WriteAt(o, d);
+    }
+    xbase::Status Truncate(std::uint64_t n) override {
+      spy_.Seen();
+      return f_->Truncate(n);
+    }
+    xbase::Status Sync() override { return f_->Sync(); }
+    xbase::Result<std::uint64_t> Size() override { return f_->Size(); }
+    xbase::Status Lock(bool exclusive) override { return f_->Lock(exclusive); }
+
+   private:
+    MessageSpy& spy_;
+    std::unique_ptr<xbase::File> f_;
+  };
+
   std::string Row() const {
     std::string row = screen ? console::ScreenRow(*screen, 24) : "";
     row.erase(0, row.find_first_not_of(' '));
     return row;
   }
   void Seen() {
+    if (screen) row22.insert(screen->RowText(22));
     const std::string row = Row();
     if (screen && !row.empty() && screen->RowText(24) != MESS_CENT(row, 80)) all_centred = false;
     if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);
@@ -102,9 +139,11 @@ class InstallTest : public ::testing::Test {
 
 TEST_F(InstallTest, FirstCheckInstallsEveryTableWithItsStartingRows) {
   EXPECT_TRUE(FILE_CK(s_, 0));
-  EXPECT_EQ(Files(), kSystemFiles);  // and no scratch table is left
+  EXPECT_EQ(Files(), kCheckedFiles);  // and no scratch table is left
   for (int k = 1; k <= 4; ++k) EXPECT_TRUE(s_.g.TFILE[static_cast<std::size_t>(k)]) << k;
   EXPECT_EQ(console::ScreenRow(t_.screen(), 24), "");
+  EXPECT_EQ(s_.g.RFILE, "NONE");  // the recipe file it made is not current
+  EXPECT_EQ(s_.g.FN[5], "");
 
   EXPECT_EQ(Structure("C:\\FOOD\\AISLE.DBF"), "AISLE N 3.0; CATEGORY N 3.0; TITLE C 25.0; ");
   ASSERT_EQ(t_.db.LastRec(), 43u);
@@ -193,21 +232,31 @@ TEST_F(InstallTest, EachFileIsMadeUnderItsMessage) {
       {"UITEM.NTX", "Creating index file."},
       {"MENU.DBF", "Creating file: MENU.DBF"},
       {"MDATE.NTX", "Creating index file."},
+      // The recipe table brings its memo file with it.
+      {"RECIPES.DBF", "Creating file RECIPES.DBF."},
+      {"RECIPES.DBT", "Creating file RECIPES.DBF."},
+      {"RECIPES.NTX", "Creating file RECIPES.NTX."},
   };
   for (const auto& [file, message] : expected) {
     ASSERT_TRUE(spy_.message_at.count(file)) << file;
     EXPECT_EQ(spy_.message_at[file], message) << file;
   }
-  // The scratch structure tables: four, each reserved under the first
-  // message, none named TEMP.DBF.
+  // The scratch structure tables: one per table made, each reserved under
+  // the first message, none named TEMP.DBF; nothing else was created.
   int scratch = 0;
   for (const auto& [file, message] : spy_.message_at) {
     if (file.starts_with("PX") && file.ends_with(".DBF") && file.size() == 12) {
       ++scratch;
       EXPECT_EQ(message, "Creating temporary file.") << file;
+      continue;
     }
+    // The engine writes a whole file under its name + .tmp or .new first.
+    std::string base = file;
+    if (base.ends_with(".tmp") || base.ends_with(".new")) base.resize(base.size() - 4);
+    const bool scratch_part = base.starts_with("PX") && base.size() == 12;
+    if (!expected.count(base) && !scratch_part) ADD_FAILURE() << "also created: " << file;
   }
-  EXPECT_EQ(scratch, 4);
+  EXPECT_EQ(scratch, 5);
   EXPECT_EQ(spy_.message_at.count("TEMP.DBF"), 0u);
 }
 
@@ -220,10 +269,15 @@ TEST_F(InstallTest, ProgressMessagesComeInOrder) {
       "Creating temporary file.", "Creating file: USRSHOP.DBF", "Adding records to USRSHOP.DBF.",
       "Creating index file.",     "Deleting temporary file.",   "Creating temporary file.",
       "Creating file: MENU.DBF",  "Creating index file.",       "Deleting temporary file.",
+      // The default recipe file, with the steps of a new recipe file.
+      "Creating temporary file.", "Building fields.",           "Creating file RECIPES.DBF.",
+      "Creating file RECIPES.DBT.", "Creating file RECIPES.NTX.", "Erasing temporary file.",
   };
   EXPECT_EQ(spy_.messages, expected);
   EXPECT_TRUE(spy_.all_centred);
   EXPECT_EQ(t_.screen().RowText(24), std::string(80, ' '));
+  // The standby line stood on row 22 from before the first file to the last.
+  EXPECT_EQ(spy_.row22, std::set<std::string>{MESS_CENT("Standby ... checking system files", 80)});
 }
 
 TEST_F(InstallTest, ScratchTableNeverTouchesAUserFileOrALink) {
@@ -231,7 +285,7 @@ TEST_F(InstallTest, ScratchTableNeverTouchesAUserFileOrALink) {
   mem_.SetFile("/FOOD/TEMP.DBF", "user data");
   ASSERT_TRUE(FILE_CK(s_, 0));
   EXPECT_EQ(*mem_.FileContents("/FOOD/TEMP.DBF"), "user data");
-  std::set<std::string> want = kSystemFiles;
+  std::set<std::string> want = kCheckedFiles;
   want.insert("TEMP.DBF");
   EXPECT_EQ(Files(), want);
 }
@@ -290,6 +344,7 @@ TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
     {
       testing::TestSession t(faulty, "/FOOD");
       t.s.g.SYS_DRV = "C:\\FOOD";
+      t.s.g.DAT_DRV = "C:\\FOOD";
       FILL_NAMES(t.s, 0);
       for (int i = 0; i < 8; ++i) t.keys().Type("N");
       faulty.FailWrite(n);
@@ -301,14 +356,19 @@ TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
       }
     }
     auto names = mem.List("/FOOD");
+    int recipe_files = 0;
     for (const std::string& name : *names) {
       EXPECT_FALSE(name.starts_with("PX")) << "write " << n << ": " << name;
-      EXPECT_TRUE(kSystemFiles.count(name)) << "write " << n << ": " << name;
+      EXPECT_TRUE(kCheckedFiles.count(name)) << "write " << n << ": " << name;
+      if (name.starts_with("RECIPES.")) ++recipe_files;
     }
+    // The default recipe file is there whole or not at all.
+    EXPECT_TRUE(recipe_files == 0 || recipe_files == 3) << "write " << n << ": " << recipe_files;
     // Whatever tables are there are complete.
     faulty.ClearFaults();
     testing::TestSession again(faulty, "/FOOD");
     again.s.g.SYS_DRV = "C:\\FOOD";
+    again.s.g.DAT_DRV = "C:\\FOOD";
     FILL_NAMES(again.s, 0);
     for (const char* table : {"AISLE.DBF", "MASSHOP.DBF", "USRSHOP.DBF"}) {
       if (!mem.FileContents(std::string("/FOOD/") + table)) continue;
@@ -318,7 +378,7 @@ TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
     again.db.CloseAll();
     EXPECT_TRUE(FILE_CK(again.s, 0));
     names = mem.List("/FOOD");
-    EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), kSystemFiles) << n;
+    EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), kCheckedFiles) << n;
     if (!ended) break;  // the whole installation ran without reaching write n
   }
   EXPECT_GT(n, 50);  // the loop went through the installation's writes

@@ -1,11 +1,14 @@
 // The real program under a pseudo-terminal, started in an empty directory:
-// the main menu comes up, a submenu opens with its letter, Right moves to
-// the next one, Quit, Yes ends the program with status 0 and the terminal
-// as it was.
+// the opening screen waits for a key and goes at once on one, the main menu
+// comes up, a submenu opens with its letter, Right moves to the next one,
+// Recipes, Create New makes a new recipe file, and Quit, Yes ends the
+// program with status 0 and the terminal as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "pty_harness.h"
@@ -13,6 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Well under the opening screen's own 20 seconds: a screen that shows within
+// this after a key came because of the key.
+constexpr double kAtOnce = 5;
 
 class EmptyDir {
  public:
@@ -26,10 +33,60 @@ class EmptyDir {
     fs::remove_all(path_, ec);
   }
   const std::string& path() const { return path_; }
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.insert(e.path().filename().string());
+    return names;
+  }
 
  private:
   std::string path_;
 };
+
+const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
+
+// Waits for the opening screen's prompt, checks what it shows, and presses
+// a key: the main menu must follow at once.
+void PassOpeningScreen(e2e::PtyProgram& p, const EmptyDir& dir) {
+  // The scroll-in and the tune come first (a few seconds).
+  ASSERT_TRUE(p.WaitForText(22, "-<PRESS ANY KEY>-", 15)) << p.ScreenText();
+  // Centred in columns 3 to 76: from column 31 to 47.
+  EXPECT_EQ(p.CellAt(22, 31).ch, U'-');
+  EXPECT_EQ(p.CellAt(22, 47).ch, U'-');
+  EXPECT_EQ(p.CellAt(22, 30).ch, U' ');
+  EXPECT_NE(p.RowText(5).find("version 3.0"), std::string::npos) << p.ScreenText();
+  EXPECT_EQ(p.RowText(1).find("╔"), 1u) << p.RowText(1);
+  EXPECT_EQ(p.RowText(23).find("╚"), 1u) << p.RowText(23);
+  EXPECT_NE(p.RowText(3).find("☻"), std::string::npos) << p.ScreenText();
+  // The program waits here: the system-file check has not run yet.
+  EXPECT_EQ(dir.Files(), std::set<std::string>{"SYSPARM.MEM"});
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForText(1, kMenuBar, kAtOnce)) << p.ScreenText();
+}
+
+void QuitYes(e2e::PtyProgram& p) {
+  p.Send(e2e::xterm::kEsc);
+  p.Send("q");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("│Yes            │") != std::string::npos; }))
+      << p.ScreenText();
+  p.Send("y");
+  p.Send(e2e::xterm::kEnter);
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.exit_status(), 0);
+  EXPECT_FALSE(p.alt_screen());
+  EXPECT_TRUE(p.cursor_visible());
+}
+
+// Runs a command; its standard output (and error), and whether it exited
+// with 0.
+bool RunCommand(const std::string& command, std::string* out) {
+  out->clear();
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
+  return ::pclose(pipe) == 0;
+}
 
 TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   EmptyDir dir;
@@ -37,8 +94,8 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   options.cwd = dir.path();
   e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
 
-  ASSERT_TRUE(p.WaitForText(1, "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit"))
-      << p.ScreenText();
+  PassOpeningScreen(p, dir);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_NE(p.RowText(24).find("System utilities including defaults and installation."),
             std::string::npos);
   EXPECT_TRUE(p.alt_screen());
@@ -59,23 +116,68 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   EXPECT_EQ(p.RowText(3).find("│Edit"), 33u);
   EXPECT_NE(p.RowText(24).find("Maintain the Shopping List file."), std::string::npos);
 
-  // Quit, Yes.
-  p.Send(e2e::xterm::kEsc);
-  p.Send("q");
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("│Yes            │") != std::string::npos; }))
-      << p.ScreenText();
-  p.Send("y");
-  p.Send(e2e::xterm::kEnter);
-  ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.exit_status(), 0);
-  EXPECT_FALSE(p.alt_screen());
-  EXPECT_TRUE(p.cursor_visible());
+  QuitYes(p);
 
-  // The first run left its system files behind.
-  for (const char* name : {"SYSPARM.MEM", "AISLE.DBF", "ASLE.NTX", "CATEG.NTX", "MASSHOP.DBF",
-                           "ITEMNO.NTX", "USRSHOP.DBF", "UITEM.NTX", "MENU.DBF", "MDATE.NTX"}) {
-    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / name)) << name;
+  // The first run left its system files and the default recipe file behind,
+  // and no scratch table.
+  EXPECT_EQ(dir.Files(),
+            (std::set<std::string>{"SYSPARM.MEM", "AISLE.DBF", "ASLE.NTX", "CATEG.NTX", "MASSHOP.DBF",
+                                   "ITEMNO.NTX", "USRSHOP.DBF", "UITEM.NTX", "MENU.DBF", "MDATE.NTX",
+                                   "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
+}
+
+// Recipes, Create New on a first run (recipes on floppies): the formatted
+// disk alert, Enter, the name, the ready alert; the three files are there
+// and open in dbfread as an empty recipe table.
+TEST(ShellE2e, NewRecipeFileFromTheMenu) {
+  EmptyDir dir;
+  e2e::PtyOptions options;
+  options.cwd = dir.path();
+  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  PassOpeningScreen(p, dir);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  p.Send("r");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(5).find("│Create New     │") != std::string::npos; }))
+      << p.ScreenText();
+  // C moves to Create New, Enter chooses it.
+  p.Send("c");
+  p.Send(e2e::xterm::kEnter);
+  ASSERT_TRUE(p.WaitForScreenText("You must have a FORMATTED disk")) << p.ScreenText();
+  EXPECT_TRUE(p.WaitForScreenText("in drive: C")) << p.ScreenText();
+  p.Send(e2e::xterm::kEnter);
+  ASSERT_TRUE(p.WaitForText(24, "Filename:")) << p.ScreenText();
+  EXPECT_EQ(p.RowText(24).find("Filename:"), 5u);
+  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }));
+  p.Send("soups");
+  ASSERT_TRUE(p.WaitForText(24, "SOUPS")) << p.ScreenText();
+  p.Send(e2e::xterm::kEnter);
+  ASSERT_TRUE(p.WaitForScreenText("New recipe file ready to use.")) << p.ScreenText();
+  const std::set<std::string> soups = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"};
+  for (const std::string& f : soups) EXPECT_TRUE(dir.Files().count(f)) << f;
+  p.Send("x");
+  ASSERT_TRUE(p.WaitForText(1, kMenuBar, kAtOnce)) << p.ScreenText();
+  EXPECT_EQ(p.ScreenText().find("Unable to make new recipe file."), std::string::npos);
+  EXPECT_FALSE(p.cursor_visible());
+
+  QuitYes(p);
+
+  std::set<std::string> made;
+  for (const std::string& f : dir.Files()) {
+    if (f.starts_with("SOUPS.")) made.insert(f);
+    EXPECT_FALSE(f.starts_with("PX")) << f;  // no scratch table left
   }
+  EXPECT_EQ(made, soups);
+  std::string out;
+  if (!RunCommand("/usr/bin/python3 -c 'import dbfread'", &out)) GTEST_SKIP() << "python3-dbfread missing";
+  ASSERT_TRUE(RunCommand(
+      "/usr/bin/python3 -c 'import sys, dbfread\n"
+      "t = dbfread.DBF(sys.argv[1], load=True)\n"
+      "print(len(t.records), \" \".join(f.name + f.type + str(f.length) for f in t.fields))' " +
+          (fs::path(dir.path()) / "SOUPS.DBF").string(),
+      &out))
+      << out;
+  EXPECT_EQ(out, "0 RNUMN4 NAMEC40 KINGC30 SOURCEC40 TXTM10 TAGL1\n");
 }
 
 }  // namespace
