@@ -42,7 +42,7 @@ int Quit(Session& s) {
   throw ProgramEnd{0, ""};
 }
 
-int CreateRecipeFile(Session& s) {
+int CreateNewRecipeFile(Session& s) {
   if (MK_RECIP(s) == 0) DO_ALERT(s, 16);
   return 0;
 }
@@ -61,7 +61,7 @@ constexpr std::array<Row, 19> kDispatch = {{
     {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
     {5, 1, NotAvailable},  // Recipes, Edit: VIEW_REC
     {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
-    {5, 3, CreateRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
+    {5, 3, CreateNewRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
     {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP
     {5, 5, NotAvailable},  // Recipes, Import: IMP_REC
     {6, 1, NotAvailable},  // Menus, Edit: MK_MENU

@@ -18,11 +18,14 @@ namespace pantrix {
 //      HARD_DRV false, MENUCOLOR "W+/N,N/W,,,W/N", and the defaults are
 //      saved so that sysparm.mem exists from now on;
 //   4. FILL_NAMES(0);
-//   5. the cursor hidden (the opening screen's place);
+//   5. the opening screen (OPENSCR), which leaves the cursor hidden;
 //   6. the console modes of the run: confirmation on, insert on, light-bar
 //      messages on row 24;
 //   7. the main menu defined;
-//   8. the system-file check of the four tables (FILE_CK(0));
+//   8. the system-file check (FILE_CK(0)): the four tables and their
+//      indexes, then the default recipe file RECIPES.  Nothing has been
+//      installed earlier in the run, so no repeated-installation question
+//      can come up here and every table exists afterwards;
 //   9. the main menu loop.
 // Never returns: the program ends by ProgramEnd (ui/error_report.h), status
 // 0 after Quit, 1 after a fatal error or N to a Retry question.
