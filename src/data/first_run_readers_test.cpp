@@ -12,6 +12,7 @@
 #include "app/session_testing.h"
 #include "data/categories.h"
 #include "data/file_ck.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 namespace pantrix {
@@ -19,19 +20,12 @@ namespace {
 
 const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
 
-// Runs a shell command; its standard output, and whether it exited with 0.
-bool RunCommand(const std::string& command, std::string* out) {
-  out->clear();
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
-  return ::pclose(pipe) == 0;
-}
-
-bool Available(const std::string& probe) {
-  std::string ignored;
-  return RunCommand(probe + " >/dev/null 2>&1", &ignored);
+// The output of an outside program, or a failure naming what it printed.
+::testing::AssertionResult Runs(const std::vector<std::string>& argv, std::string* out) {
+  const interop::CommandResult r = interop::RunCommand(argv);
+  *out = r.out;
+  if (r.exit_code == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << argv[0] << " exited " << r.exit_code << ": " << r.err;
 }
 
 class FirstRunReaders : public ::testing::Test {
@@ -49,7 +43,7 @@ class FirstRunReaders : public ::testing::Test {
 };
 
 TEST_F(FirstRunReaders, DbfreadReadsTheStartingRows) {
-  if (!Available("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread missing";
+  if (!interop::HaveDbfread()) GTEST_SKIP() << "python3-dbfread missing";
   // One line per table: the header's record count and the fields; then one
   // line per record with its values as dbfread gives them (blank numbers
   // and logicals are None).
@@ -85,16 +79,14 @@ TEST_F(FirstRunReaders, DbfreadReadsTheStartingRows) {
   std::fputs(script.c_str(), f);
   std::fclose(f);
   std::string out;
-  ASSERT_TRUE(RunCommand("/usr/bin/python3 " + script_path + " " + File("AISLE.DBF") + " " +
-                      File("MASSHOP.DBF") + " " + File("USRSHOP.DBF") + " " + File("MENU.DBF") + " " +
-                      File("RECIPES.DBF"),
-                  &out))
-      << out;
+  ASSERT_TRUE(Runs({"/usr/bin/python3", script_path, File("AISLE.DBF"), File("MASSHOP.DBF"),
+                   File("USRSHOP.DBF"), File("MENU.DBF"), File("RECIPES.DBF")},
+                  &out));
   EXPECT_EQ(out, expected);
 }
 
 TEST_F(FirstRunReaders, PerlXbaseReadsEveryIndexInKeyOrder) {
-  if (!Available("perl -MXBase::Index -e 1")) GTEST_SKIP() << "libdbd-xbase-perl missing";
+  if (!interop::HavePerlXBase()) GTEST_SKIP() << "libdbd-xbase-perl missing";
   struct Case {
     const char* index;
     const char* type;
@@ -107,13 +99,12 @@ TEST_F(FirstRunReaders, PerlXbaseReadsEveryIndexInKeyOrder) {
       expected += std::to_string(r * c.step) + "\t" + std::to_string(r) + "\n";
     }
     std::string out;
-    ASSERT_TRUE(RunCommand("perl " + kTools + "/ntx_perl_dump.pl " + File(c.index) + " " + c.type, &out))
-        << c.index;
+    ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File(c.index), c.type}, &out)) << c.index;
     EXPECT_EQ(out, expected) << c.index;
   }
   // Every aisle is 0: 43 equal keys, each record once.
   std::string out;
-  ASSERT_TRUE(RunCommand("perl " + kTools + "/ntx_perl_dump.pl " + File("ASLE.NTX") + " N", &out));
+  ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File("ASLE.NTX"), "N"}, &out));
   std::vector<bool> seen(kCategoryCount + 1, false);
   int lines = 0;
   for (std::size_t pos = 0; pos < out.size();) {
@@ -129,12 +120,11 @@ TEST_F(FirstRunReaders, PerlXbaseReadsEveryIndexInKeyOrder) {
   }
   EXPECT_EQ(lines, kCategoryCount);
   // The menu index of the empty menu plan: no keys.
-  ASSERT_TRUE(RunCommand("perl " + kTools + "/ntx_perl_dump.pl " + File("MDATE.NTX") + " C", &out));
+  ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File("MDATE.NTX"), "C"}, &out));
   EXPECT_EQ(out, "");
 }
 
 TEST_F(FirstRunReaders, NtxCheckerFindsEveryTreeSoundWithItsKeyExpression) {
-  if (!Available("python3 -c 1")) GTEST_SKIP() << "python3 missing";
   struct Case {
     const char* index;
     const char* key;
@@ -148,7 +138,7 @@ TEST_F(FirstRunReaders, NtxCheckerFindsEveryTreeSoundWithItsKeyExpression) {
                         {"RECIPES.NTX", "rnum", 0}};
   for (const Case& c : cases) {
     std::string out;
-    ASSERT_TRUE(RunCommand("python3 " + kTools + "/ntxdump.py " + File(c.index) + " --check", &out))
+    ASSERT_TRUE(Runs({"/usr/bin/python3", kTools + "/ntxdump.py", File(c.index), "--check"}, &out))
         << c.index << "\n" << out;
     EXPECT_NE(out.find("key_expr   '" + std::string(c.key) + "'"), std::string::npos)
         << c.index << "\n" << out;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "app/session_testing.h"
 #include "recipes/mk_recip.h"
+#include "run_command.h"
 #include "temp_dir.h"
 #include "xbase/file_system.h"
 
@@ -17,17 +17,6 @@ namespace pantrix {
 namespace {
 
 const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
-
-std::string RunCommand(const std::string& command, int* exit_code) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *exit_code = pclose(p);
-  return out;
-}
 
 // The table as dbfread sees it: the record count, then one line per field.
 constexpr const char* kDbfRead =
@@ -53,12 +42,10 @@ TEST(RecipeInterop, NewRecipeFileOpensInTheIndependentReaders) {
   EXPECT_EQ(std::set<std::string>(names->begin(), names->end()),
             (std::set<std::string>{"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"}));
 
-  int rc = -1;
-  const std::string dbf = RunCommand("/usr/bin/python3 -c '" + std::string(kDbfRead) + "' '" +
-                                         dir.File("SOUPS.DBF") + "' 2>&1",
-                                     &rc);
-  ASSERT_EQ(rc, 0) << dbf;
-  EXPECT_EQ(dbf,
+  const interop::CommandResult dbf =
+      interop::RunCommand({"/usr/bin/python3", "-c", kDbfRead, dir.File("SOUPS.DBF")});
+  ASSERT_EQ(dbf.exit_code, 0) << dbf.err;
+  EXPECT_EQ(dbf.out,
             "0\n"
             "RNUM N 4 0\n"
             "NAME C 40 0\n"
@@ -67,12 +54,11 @@ TEST(RecipeInterop, NewRecipeFileOpensInTheIndependentReaders) {
             "TXT M 10 0\n"
             "TAG L 1 0\n");
 
-  const std::string ntx = RunCommand("/usr/bin/python3 " + kTools + "/ntxdump.py '" +
-                                         dir.File("SOUPS.NTX") + "' --keys --check 2>&1",
-                                     &rc);
-  ASSERT_EQ(rc, 0) << ntx;
-  EXPECT_NE(ntx.find("key_expr   'rnum'"), std::string::npos) << ntx;
-  EXPECT_NE(ntx.find("check: 0 keys"), std::string::npos) << ntx;
+  const interop::CommandResult ntx = interop::RunCommand(
+      {"/usr/bin/python3", kTools + "/ntxdump.py", dir.File("SOUPS.NTX"), "--keys", "--check"});
+  ASSERT_EQ(ntx.exit_code, 0) << ntx.out << ntx.err;
+  EXPECT_NE(ntx.out.find("key_expr   'rnum'"), std::string::npos) << ntx.out;
+  EXPECT_NE(ntx.out.find("check: 0 keys"), std::string::npos) << ntx.out;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
+#include "temp_dir.h"
 #include "xbase/file_system.h"
 #include "xbase/ntx.h"
 #include "xbase/value.h"
@@ -20,17 +22,6 @@ namespace {
 const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
 
 using Walk = std::vector<std::pair<std::string, std::uint32_t>>;
-
-std::string RunCommand(const std::string& command, int* exit_code) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *exit_code = pclose(p);
-  return out;
-}
 
 // "key<TAB>recno" lines.
 Walk ParseLines(const std::string& text) {
@@ -62,28 +53,21 @@ Walk OurWalk(NtxIndex& index) {
 
 class NtxInterop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ntx_interop_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    int rc = 0;
-    if (std::getenv("KEEP_NTX")) return;  // KEEP_NTX=1 leaves the files for a look
-    RunCommand("rm -rf '" + dir_ + "'", &rc);
-  }
 
   // ntxdump.py --check must pass and list `want`; Perl must list the same
   // entries (keys compared as text for C, as numbers for N).
   void CheckWithReaders(const std::string& path, const Walk& want, char perl_type) {
-    int rc = -1;
-    const std::string dump = RunCommand("/usr/bin/python3 " + kTools + "/ntxdump.py '" + path + "' --keys --check 2>&1", &rc);
-    ASSERT_EQ(rc, 0) << dump;
+    const interop::CommandResult checked =
+        interop::RunCommand({"/usr/bin/python3", kTools + "/ntxdump.py", path, "--keys", "--check"});
+    const std::string& dump = checked.out;
+    ASSERT_EQ(checked.exit_code, 0) << dump << checked.err;
     ASSERT_NE(dump.find("order OK"), std::string::npos) << dump;
     EXPECT_EQ(ParseLines(dump.substr(dump.find("order OK"))), want);
 
-    const std::string perl = RunCommand(std::string("perl ") + kTools + "/ntx_perl_dump.pl '" + path + "' " + perl_type + " 2>&1", &rc);
-    ASSERT_EQ(rc, 0) << perl;
+    const interop::CommandResult walked = interop::RunCommand(
+        {"perl", kTools + "/ntx_perl_dump.pl", path, std::string(1, perl_type)});
+    const std::string& perl = walked.out;
+    ASSERT_EQ(walked.exit_code, 0) << perl << walked.err;
     const Walk got = ParseLines(perl);
     ASSERT_EQ(got.size(), want.size()) << perl;
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -96,7 +80,8 @@ class NtxInterop : public ::testing::Test {
     }
   }
 
-  std::string dir_;
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
   std::vector<double> values_;  // numeric keys' values by record number
 };
 
