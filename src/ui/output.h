@@ -18,7 +18,7 @@
 //            file (".PRN" added to a name without an extension; a file that
 //            cannot be created goes to the error report with its Retry).
 //            screen: the whole screen saved and cleared.
-//            Then page 1 and, when the spec has a title, the first heading.
+//            Then page 1 and, when the PrintoutSpec has a title, the first heading.
 //   pages    printer: a new page (EJECT and a new heading) when the next row
 //            reaches printer_limit.  file: one continuous page.  screen: when
 //            the next row reaches screen_limit, "Press [ESC] to abort, any
