@@ -1,124 +1,71 @@
-// INDEX ON: a whole index file built from its entries.  The entries are
-// sorted, then the tree is laid out bottom-up with the page counts known in
-// advance, so every page but the root is at least half full:
-//   leaves  L = ceil((N + 1) / (M + 1)), N - (L - 1) keys spread evenly over
-//           them, one key between each two leaves going up a level;
-//   a level of C children needs P = ceil(C / (M + 1)) pages; children are
-//           spread evenly, each page takes the keys between its children,
-//           and the key between two pages goes up again, until one page,
-//           the root, is left.
-// Pages are written in order (leaves first, the root last) to a new file
-// beside the old one, which is synced and renamed over it.
+// INDEX ON: a whole index file built from its entries.  NtxBuilder takes the
+// entries one at a time and puts them in order through an NtxSorter (sorted
+// runs in bounded memory, spilled to scratch files and merged when they do
+// not fit); the merged stream goes straight into an NtxTreeWriter, which
+// lays the pages out bottom-up in the new file.  The new file is written
+// beside the old one as path + ".tmp", synced and renamed over it.
 #include <algorithm>
 
 #include "ntx_format.h"
+#include "ntx_sorter.h"
+#include "ntx_tree_writer.h"
 #include "xbase/ntx.h"
 
 namespace xbase {
-namespace {
 
-struct NtxBuilder {
-  NtxBuilder(File& f, const NtxHeader& h) : file(f), header(h) {}
-  File& file;
-  const NtxHeader& header;
-  std::uint32_t next = kNtxPageSize;  // offset of the next page
-  std::string buffer;                 // pages not yet written, from buffer_start
-  std::uint32_t buffer_start = kNtxPageSize;
+NtxBuildOptions& TEST_NtxBuildDefaults() {
+  static NtxBuildOptions defaults;
+  return defaults;
+}
 
-  Result<std::uint32_t> Emit(const NtxPage& page) {
-    const std::uint32_t offset = next;
-    next += kNtxPageSize;
-    buffer += EncodeNtxPage(page, header);
-    if (buffer.size() >= 64 * kNtxPageSize) {
-      if (Status s = Flush(); !s.ok()) return s;
+struct NtxBuilder::Impl {
+  Impl(FileSystem& f, std::string p, const NtxHeader& h, const NtxBuildOptions& options)
+      : fs(f), path(std::move(p)), header(h),
+        sorter(f, path, h.key_size, h.descending, h.unique, options) {}
+
+  // Writes the tree to `file` (header last); the sorter is sealed.
+  Status WriteFile(File& file) {
+    NtxTreeWriter tree(file, header, sorter.count());
+    if (Status s = sorter.Rewind(); !s.ok()) return s;
+    std::string_view key;
+    std::uint32_t recno = 0;
+    while (true) {
+      Result<bool> more = sorter.Next(&key, &recno);
+      if (!more.ok()) return more.status();
+      if (!*more) break;
+      if (Status s = tree.Add(key, recno); !s.ok()) return s;
     }
-    return offset;
+    Result<std::uint32_t> root = tree.Finish();
+    if (!root.ok()) return root.status();
+    header.root = *root;
+    return file.WriteAt(0, EncodeNtxHeader(header));
   }
-  Status Flush() {
-    if (buffer.empty()) return Status::Ok();
-    Status s = file.WriteAt(buffer_start, buffer);
-    buffer_start += static_cast<std::uint32_t>(buffer.size());
-    buffer.clear();
-    return s;
-  }
+
+  FileSystem& fs;
+  std::string path;
+  NtxHeader header;
+  NtxSorter sorter;
+  std::string padded;  // the key being added, cut or padded to the key size
+  bool finished = false;
 };
 
-std::size_t CeilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
+NtxBuilder::NtxBuilder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::string DirOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+NtxBuilder::~NtxBuilder() = default;
+
+Result<std::unique_ptr<NtxBuilder>> NtxBuilder::Start(FileSystem& fs, const std::string& path,
+                                                      const NtxSpec& spec) {
+  return Start(fs, path, spec, TEST_NtxBuildDefaults());
 }
 
-// Writes the tree of the sorted entries; returns the root's offset.
-Result<std::uint32_t> WriteTree(NtxBuilder& b, std::vector<NtxEntry>& entries) {
-  const std::size_t m = b.header.max_keys;
-  const std::size_t n = entries.size();
-  const std::size_t leaves = n == 0 ? 1 : CeilDiv(n + 1, m + 1);
-  const std::size_t leaf_keys = n - (leaves - 1);
-
-  std::vector<std::uint32_t> children;  // pages of the level just written
-  std::vector<NtxItem> between;         // the keys between them
-  children.reserve(leaves);
-  between.reserve(leaves);
-  std::size_t at = 0;
-  NtxPage page;
-  for (std::size_t i = 0; i < leaves; ++i) {
-    const std::size_t count = leaf_keys / leaves + (i < leaf_keys % leaves ? 1 : 0);
-    page.items.clear();
-    page.right = 0;
-    for (std::size_t k = 0; k < count; ++k, ++at)
-      page.items.push_back(NtxItem{0, entries[at].recno, std::move(entries[at].key)});
-    Result<std::uint32_t> off = b.Emit(page);
-    if (!off.ok()) return off.status();
-    children.push_back(*off);
-    if (i + 1 < leaves) {
-      between.push_back(NtxItem{0, entries[at].recno, std::move(entries[at].key)});
-      ++at;
-    }
-  }
-  while (children.size() > 1) {
-    const std::size_t c = children.size();
-    const std::size_t pages = CeilDiv(c, m + 1);
-    std::vector<std::uint32_t> up_children;
-    std::vector<NtxItem> up_between;
-    std::size_t child = 0;
-    for (std::size_t i = 0; i < pages; ++i) {
-      const std::size_t count = c / pages + (i < c % pages ? 1 : 0);
-      page.items.clear();
-      for (std::size_t k = 0; k + 1 < count; ++k, ++child) {
-        NtxItem item = std::move(between[child]);
-        item.child = children[child];
-        page.items.push_back(std::move(item));
-      }
-      page.right = children[child];
-      Result<std::uint32_t> off = b.Emit(page);
-      if (!off.ok()) return off.status();
-      up_children.push_back(*off);
-      if (i + 1 < pages) up_between.push_back(std::move(between[child]));
-      ++child;
-    }
-    children = std::move(up_children);
-    between = std::move(up_between);
-  }
-  if (Status s = b.Flush(); !s.ok()) return s;
-  return children[0];
-}
-
-}  // namespace
-
-Result<std::unique_ptr<NtxIndex>> NtxIndex::Create(FileSystem& fs, const std::string& path,
-                                                   const NtxSpec& spec,
-                                                   std::vector<NtxEntry> entries) {
+Result<std::unique_ptr<NtxBuilder>> NtxBuilder::Start(FileSystem& fs, const std::string& path,
+                                                      const NtxSpec& spec,
+                                                      const NtxBuildOptions& options) {
   if (spec.key_size == 0 || spec.key_size > kNtxMaxKeySize)
     return Status::InvalidArgument(path + ": key size " + std::to_string(spec.key_size) +
                                    " is not 1 to " + std::to_string(kNtxMaxKeySize));
   if (spec.key_expr.size() > 255 || spec.for_expr.size() > 255)
     return Status::InvalidArgument(path + ": key or FOR expression longer than 255 bytes");
-  if (entries.size() > 0xFFFFFFFFull / 16)
-    return Status::InvalidArgument(path + ": too many keys for one index file");
   NtxHeader h;
   h.signature = spec.for_expr.empty() ? 6 : 7;
   h.key_size = spec.key_size;
@@ -129,41 +76,58 @@ Result<std::unique_ptr<NtxIndex>> NtxIndex::Create(FileSystem& fs, const std::st
   h.unique = spec.unique;
   h.descending = spec.descending;
   h.for_expr = spec.for_expr;
+  return std::unique_ptr<NtxBuilder>(new NtxBuilder(std::make_unique<Impl>(fs, path, h, options)));
+}
 
-  for (NtxEntry& e : entries) e.key.resize(spec.key_size, ' ');
-  const bool desc = spec.descending;
-  std::sort(entries.begin(), entries.end(), [desc](const NtxEntry& a, const NtxEntry& b) {
-    const int r = a.key.compare(b.key);
-    const int c = ((r > 0) - (r < 0)) * (desc ? -1 : 1);
-    return c != 0 ? c < 0 : a.recno < b.recno;
-  });
-  if (spec.unique) {
-    auto same = [](const NtxEntry& a, const NtxEntry& b) { return a.key == b.key; };
-    entries.erase(std::unique(entries.begin(), entries.end(), same), entries.end());
+Status NtxBuilder::Add(std::string_view key, std::uint32_t recno) {
+  Impl& b = *impl_;
+  if (b.finished) return Status::InvalidArgument(b.path + ": the index build is finished");
+  if (b.sorter.added() >= NtxTreeWriter::kMaxEntries)
+    return Status::InvalidArgument(b.path + ": too many keys for one index file");
+  if (key.size() == b.header.key_size) return b.sorter.Add(key, recno);
+  b.padded.assign(key.substr(0, b.header.key_size));
+  b.padded.resize(b.header.key_size, ' ');
+  return b.sorter.Add(b.padded, recno);
+}
+
+std::size_t NtxBuilder::runs_written() const { return impl_->sorter.runs_written(); }
+
+Result<std::unique_ptr<NtxIndex>> NtxBuilder::Finish() {
+  Impl& b = *impl_;
+  if (b.finished) return Status::InvalidArgument(b.path + ": the index build is finished");
+  b.finished = true;
+  Status s = b.sorter.Seal();
+  const std::string temp = ScratchPathFor(b.path);
+  std::unique_ptr<File> file;
+  if (s.ok()) {
+    Result<std::unique_ptr<File>> f = b.fs.Open(temp, OpenMode::kCreate);
+    if (f.ok()) file = std::move(f.value()); else s = f.status();
   }
-
-  const std::string temp = path + ".tmp";
-  Result<std::unique_ptr<File>> file = fs.Open(temp, OpenMode::kCreate);
-  if (!file.ok()) return file.status();
-  Status s;
-  {
-    NtxBuilder b(**file, h);
-    Result<std::uint32_t> root = WriteTree(b, entries);
-    if (!root.ok()) s = root.status();
-    if (s.ok()) {
-      h.root = *root;
-      s = (*file)->WriteAt(0, EncodeNtxHeader(h));
+  if (s.ok()) {
+    s = b.WriteFile(*file);
+    if (!s.ok()) {
+      file.reset();
+      (void)b.fs.Remove(temp);
     }
   }
-  if (s.ok()) s = (*file)->Sync();
-  file->reset();
-  if (s.ok()) s = fs.Rename(temp, path);
-  if (!s.ok()) {
-    (void)fs.Remove(temp);
-    return s;
+  b.sorter.RemoveScratch();
+  if (!s.ok()) return s;
+  if (Status c = CommitScratch(b.fs, *file, temp, b.path); !c.ok()) return c;
+  file.reset();
+  return NtxIndex::OpenFile(b.fs, b.path, true, false);
+}
+
+Result<std::unique_ptr<NtxIndex>> NtxIndex::Create(FileSystem& fs, const std::string& path,
+                                                   const NtxSpec& spec,
+                                                   std::vector<NtxEntry> entries) {
+  Result<std::unique_ptr<NtxBuilder>> builder = NtxBuilder::Start(fs, path, spec);
+  if (!builder.ok()) return builder.status();
+  for (const NtxEntry& e : entries) {
+    if (Status s = (*builder)->Add(e.key, e.recno); !s.ok()) return s;
   }
-  if (Status d = fs.SyncDir(DirOf(path)); !d.ok()) return d;
-  return OpenFile(fs, path, true, false);
+  entries.clear();
+  entries.shrink_to_fit();
+  return (*builder)->Finish();
 }
 
 }  // namespace xbase

@@ -2,11 +2,14 @@
 // SET INDEX, INDEX ON, PACK and ZAP.
 //
 // INDEX ON evaluates the key on every record (deleted ones included, as
-// xBase does), hands the entries to NtxIndex::Create, which sorts them and
-// writes the new file beside the old one before renaming it over, and opens
-// the result.  PACK and ZAP rewrite the table first (Table::Pack / Zap, each
-// a whole-file rewrite) and then rebuild every open index the same way,
-// keeping each file's key size and layout.
+// xBase does) and feeds each entry to an NtxBuilder as the record is read,
+// so the memory of the build does not grow with the table; the builder
+// sorts them in bounded runs and writes the new file beside the old one
+// before renaming it over, and the result is opened.  PACK and ZAP build
+// every open index anew the same way (keeping each file's key size and
+// layout) from the records that remain, then rewrite the table
+// (Table::Pack / Zap, each a whole-file rewrite), then put the new indexes
+// in place.
 #include <algorithm>
 #include <cstdio>
 
@@ -78,8 +81,8 @@ Result<std::unique_ptr<AreaIndex>> Workspace::Impl::BuildIndex(int n, const Expr
     spec.decimals = format.decimals;
   }
 
-  std::vector<NtxEntry> entries;
-  entries.reserve(t.record_count());
+  Result<std::unique_ptr<NtxBuilder>> builder = NtxBuilder::Start(fs_, path, spec);
+  if (!builder.ok()) return builder.status();
   Fields record(*this, n);
   EvalContext ctx = ContextFor(record);
   for (std::uint32_t r = 1; r <= t.record_count(); ++r) {
@@ -96,9 +99,10 @@ Result<std::unique_ptr<AreaIndex>> Workspace::Impl::BuildIndex(int n, const Expr
       return Status::InvalidArgument("index " + path + ": key \"" + key.text() + "\" gave a " +
                                      TypeName(v->type()) + " value on record " +
                                      std::to_string(r));
-    entries.push_back(NtxEntry{NtxKey(*v, spec.key_size, spec.decimals), r});
+    s = (*builder)->Add(NtxKey(*v, spec.key_size, spec.decimals), r);
+    if (!s.ok()) return s;
   }
-  Result<std::unique_ptr<NtxIndex>> ntx = NtxIndex::Create(fs_, path, spec, std::move(entries));
+  Result<std::unique_ptr<NtxIndex>> ntx = (*builder)->Finish();
   if (!ntx.ok()) return ntx.status();
   return std::make_unique<AreaIndex>(std::move(ntx.value()), key, shape->type, std::move(for_cond));
 }
@@ -148,7 +152,21 @@ Status Workspace::IndexOn(std::string_view key_expr, const std::string& path) {
 Status Workspace::Impl::Rewrite(int n, bool keep_records) {
   Area& a = area(n);
   Table& t = *a.table;
-  std::vector<std::vector<NtxEntry>> entries(a.indexes.size());
+  // One build per index, fed as the records are read.
+  std::vector<std::unique_ptr<NtxBuilder>> builders;
+  for (const std::unique_ptr<AreaIndex>& index : a.indexes) {
+    const NtxHeader& h = index->header();
+    NtxSpec spec;
+    spec.key_expr = h.key_expr;
+    spec.key_size = h.key_size;
+    spec.decimals = h.decimals;
+    spec.unique = h.unique;
+    spec.descending = h.descending;
+    spec.for_expr = h.for_expr;
+    Result<std::unique_ptr<NtxBuilder>> b = NtxBuilder::Start(fs_, index->path() + ".new", spec);
+    if (!b.ok()) return b.status();
+    builders.push_back(std::move(b.value()));
+  }
   if (keep_records) {
     Fields record(*this, n);
     EvalContext ctx = ContextFor(record);
@@ -161,7 +179,9 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
       for (std::size_t k = 0; k < a.indexes.size(); ++k) {
         Result<std::optional<std::string>> key = EntryKey(n, *a.indexes[k]);
         if (!key.ok()) return key.status();
-        if (key->has_value()) entries[k].push_back(NtxEntry{std::move(**key), kept});
+        if (!key->has_value()) continue;
+        s = builders[k]->Add(**key, kept);
+        if (!s.ok()) return s;
       }
     }
   }
@@ -172,18 +192,9 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
     return s;
   };
   for (std::size_t k = 0; k < a.indexes.size(); ++k) {
-    const AreaIndex& old = *a.indexes[k];
-    const NtxHeader& h = old.header();
-    NtxSpec spec;
-    spec.key_expr = h.key_expr;
-    spec.key_size = h.key_size;
-    spec.decimals = h.decimals;
-    spec.unique = h.unique;
-    spec.descending = h.descending;
-    spec.for_expr = h.for_expr;
-    const std::string path = old.path() + ".new";
-    Result<std::unique_ptr<NtxIndex>> built =
-        NtxIndex::Create(fs_, path, spec, std::move(entries[k]));
+    const std::string path = a.indexes[k]->path() + ".new";
+    Result<std::unique_ptr<NtxIndex>> built = builders[k]->Finish();
+    builders[k].reset();
     if (!built.ok()) return discard(built.status());
     scratch.push_back(path);
   }

@@ -8,9 +8,10 @@
 // key inserted later goes after the equal keys already there.
 //
 // Durability: every change has been written to the operating system when the
-// call returns.  Create writes a new file beside the old one, syncs it,
-// renames it over the old one and syncs the directory, so a failure at any
-// moment leaves the old file or the new one whole.
+// call returns.  A build (NtxBuilder, NtxIndex::Create) writes a new file
+// beside the old one, syncs it, renames it over the old one and syncs the
+// directory, so a failure at any moment leaves the old file or the new one
+// whole.
 //
 // Robustness: a damaged or foreign file gives Status Corruption naming the
 // file (and the page), never a crash.  An index opened for writing is
@@ -94,6 +95,22 @@ struct NtxEntry {
   std::uint32_t recno = 0;
 };
 
+// How a build uses memory and scratch files.  The defaults suit any table:
+// the memory of a build stays near the budget however many entries it has.
+struct NtxBuildOptions {
+  // Bytes of entries (key size + 8 each) held in memory; when they are
+  // full they are sorted and written to a scratch file as one run.
+  std::size_t memory_budget = std::size_t{2} << 20;
+  // Runs merged in one pass (at least 2); with more, the oldest runs are
+  // first merged into longer ones.  Each costs one read buffer.
+  std::size_t merge_width = 16;
+};
+
+// The options of builds given none (NtxBuilder::Start without options,
+// NtxIndex::Create, the work areas' INDEX ON and PACK).  Tests shrink them to
+// force many runs; nothing else changes them.  Not thread-safe.
+NtxBuildOptions& TEST_NtxBuildDefaults();
+
 struct NtxPage;  // a decoded page, private to the implementation
 
 class NtxIndex {
@@ -106,14 +123,8 @@ class NtxIndex {
   static Result<std::unique_ptr<NtxIndex>> Open(FileSystem& fs, const std::string& path,
                                                 bool writable);
 
-  // INDEX ON: builds a new file at `path` from the entries (any order; keys
-  // are cut or padded to spec.key_size) by sorting them -- by key, equal keys
-  // by record number; with spec.unique only the first record of each key is
-  // kept -- and writing the pages bottom-up, every page at least half full.
-  // The file is written beside `path` as path + ".tmp" and renamed over any
-  // old file only when complete and synced.  Returns the new file opened for
-  // writing.  InvalidArgument for a bad spec; on any failure the old file
-  // is untouched.
+  // INDEX ON from entries already gathered: the same as feeding them, in
+  // any order, to an NtxBuilder with the default build options (see there).
   static Result<std::unique_ptr<NtxIndex>> Create(FileSystem& fs, const std::string& path,
                                                   const NtxSpec& spec,
                                                   std::vector<NtxEntry> entries);
@@ -148,6 +159,7 @@ class NtxIndex {
 
  private:
   friend class NtxCursor;
+  friend class NtxBuilder;
   NtxIndex(FileSystem& fs, std::string path, std::unique_ptr<File> file, bool writable);
 
   static Result<std::unique_ptr<NtxIndex>> OpenFile(FileSystem& fs, const std::string& path,
@@ -175,6 +187,52 @@ class NtxIndex {
   std::uint64_t generation_ = 0;
   std::vector<std::uint32_t> free_pages_;  // pages emptied in this session, reused by splits
   std::unordered_map<std::uint32_t, std::shared_ptr<const NtxPage>> cache_;
+};
+
+// INDEX ON, streamed: entries are added one at a time, in any order, and
+// Finish writes the index file.  The entries are sorted by key, equal keys
+// by record number (with spec.unique only the first record of each key is
+// kept), in sorted runs of at most options.memory_budget bytes; runs that
+// do not fit in memory go to scratch files beside `path` (path + ".runN",
+// through `fs`), which are merged and removed again.  The pages are written
+// bottom-up while the merge goes on, every page but the root at least half
+// full, keeping one page per tree level in memory.  A build whose entries
+// fit in one run writes no scratch file, and the file is the same byte for
+// byte however many runs it took.
+//
+// The file is written beside `path` as path + ".tmp", synced, renamed over
+// any old file and the directory synced, so a failure at any moment leaves
+// the old file whole (or, after the rename, the new one).  Every scratch
+// file is removed on every way out: success, failure, and a builder
+// destroyed before Finish.
+class NtxBuilder {
+ public:
+  // Checks the spec (InvalidArgument: key size not 1 to kNtxMaxKeySize, an
+  // expression longer than 255 bytes); nothing is written yet.
+  static Result<std::unique_ptr<NtxBuilder>> Start(FileSystem& fs, const std::string& path,
+                                                   const NtxSpec& spec);
+  static Result<std::unique_ptr<NtxBuilder>> Start(FileSystem& fs, const std::string& path,
+                                                   const NtxSpec& spec,
+                                                   const NtxBuildOptions& options);
+  ~NtxBuilder();  // removes the scratch files left
+  NtxBuilder(const NtxBuilder&) = delete;
+  NtxBuilder& operator=(const NtxBuilder&) = delete;
+
+  // One entry; the key is cut or padded with blanks to the key size.
+  // IOError writing a scratch run, InvalidArgument past the largest number
+  // of keys one file holds; after any failure every call fails the same way.
+  Status Add(std::string_view key, std::uint32_t recno);
+  // Writes the file and returns it opened for writing.  REQUIRES: called
+  // once.  On failure `path` is as it was.
+  Result<std::unique_ptr<NtxIndex>> Finish();
+
+  // Scratch runs written so far (0 when everything fitted in memory).
+  std::size_t runs_written() const;
+
+ private:
+  struct Impl;
+  explicit NtxBuilder(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 // A position in an index's order: on an entry, before the first or after
