@@ -19,10 +19,11 @@ std::uint32_t GetU32(const char* p) {
          (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
 }
 
-void AppendU32(std::string& b, std::uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  b.append(bytes, 4);
+void PutU32(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>((v >> 8) & 0xFF);
+  p[2] = static_cast<char>((v >> 16) & 0xFF);
+  p[3] = static_cast<char>(v >> 24);
 }
 
 // Writes records from `next` (which gives nullptr at the end) to a new run.
@@ -58,8 +59,8 @@ Status WriteRun(FileSystem& fs, const std::string& path, std::size_t record_size
 // read a chunk at a time.
 class NtxSorter::Source {
  public:
-  Source(const std::string& buffer, const std::vector<std::uint32_t>& order, std::size_t record_size)
-      : buffer_(&buffer), order_(&order), record_size_(record_size) {}
+  Source(const std::vector<const char*>& order, std::size_t record_size)
+      : order_(&order), record_size_(record_size) {}
   Source(std::unique_ptr<File> file, std::uint64_t records, std::size_t record_size,
          std::size_t chunk_records)
       : file_(std::move(file)), left_(records), record_size_(record_size), chunk_records_(chunk_records) {}
@@ -70,7 +71,7 @@ class NtxSorter::Source {
   Status Advance() {
     if (order_ != nullptr) {
       ++at_;
-      current_ = at_ < order_->size() ? buffer_->data() + (*order_)[at_] * record_size_ : nullptr;
+      current_ = at_ < order_->size() ? (*order_)[at_] : nullptr;
       return Status::Ok();
     }
     at_ += record_size_;
@@ -85,7 +86,7 @@ class NtxSorter::Source {
   Status Start() {
     if (order_ != nullptr) {
       at_ = 0;
-      current_ = order_->empty() ? nullptr : buffer_->data() + (*order_)[0] * record_size_;
+      current_ = order_->empty() ? nullptr : (*order_)[0];
       return Status::Ok();
     }
     return Refill();
@@ -107,8 +108,7 @@ class NtxSorter::Source {
   }
 
   // The buffer...
-  const std::string* buffer_ = nullptr;
-  const std::vector<std::uint32_t>* order_ = nullptr;
+  const std::vector<const char*>* order_ = nullptr;
   // ... or a run file.
   std::unique_ptr<File> file_;
   std::uint64_t left_ = 0;    // records not yet read
@@ -125,8 +125,9 @@ NtxSorter::NtxSorter(FileSystem& fs, std::string path, std::uint16_t key_size, b
     : fs_(fs), path_(std::move(path)), key_size_(key_size), record_size_(key_size + 4u),
       descending_(descending), unique_(unique) {
   merge_width_ = std::max<std::size_t>(options.merge_width, 2);
-  // Each buffered entry costs its record and its place in order_.
-  buffer_records_ = std::clamp<std::size_t>(options.memory_budget / (record_size_ + 4), 1, 0xFFFFFFFFu);
+  // Each buffered entry costs its record and its pointer in order_.
+  buffer_records_ = std::max<std::size_t>(options.memory_budget / (record_size_ + sizeof(char*)), 1);
+  block_records_ = std::clamp<std::size_t>(kChunkBytes / record_size_, 1, buffer_records_);
   const std::size_t chunk_bytes = std::min(kChunkBytes, options.memory_budget / (2 * merge_width_));
   chunk_records_ = std::max<std::size_t>(chunk_bytes / record_size_, 1);
 }
@@ -160,25 +161,22 @@ Status NtxSorter::Add(std::string_view key, std::uint32_t recno) {
   if (order_.size() >= buffer_records_) {
     if (Status s = SpillBuffer(); !s.ok()) return Fail(s);
   }
-  // Grow by doubling up to the budget, never past it.
-  if (order_.size() == order_.capacity())
+  if (order_.size() == order_.capacity())  // doubling, up to the budget
     order_.reserve(std::min(std::max<std::size_t>(2 * order_.capacity(), 64), buffer_records_));
-  if (buffer_.size() + record_size_ > buffer_.capacity())
-    buffer_.reserve(record_size_ * std::min(std::max<std::size_t>(2 * order_.size(), 64), buffer_records_));
-  order_.push_back(static_cast<std::uint32_t>(order_.size()));
-  buffer_.append(key.data(), key_size_);
-  AppendU32(buffer_, recno);
+  const std::size_t block = used_ / block_records_;
+  if (block == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(block_records_ * record_size_));
+  char* rec = blocks_[block].get() + (used_ % block_records_) * record_size_;
+  std::memcpy(rec, key.data(), key_size_);
+  PutU32(rec + key_size_, recno);
+  order_.push_back(rec);
+  ++used_;
   ++added_;
   return Status::Ok();
 }
 
 Status NtxSorter::SortBuffer() {
   if (sorted_) return Status::Ok();
-  const char* base = buffer_.data();
-  const std::size_t size = record_size_;
-  std::sort(order_.begin(), order_.end(), [this, base, size](std::uint32_t a, std::uint32_t b) {
-    return Less(base + a * size, base + b * size);
-  });
+  std::sort(order_.begin(), order_.end(), [this](const char* a, const char* b) { return Less(a, b); });
   sorted_ = true;
   return Status::Ok();
 }
@@ -205,7 +203,7 @@ Status NtxSorter::SpillBuffer() {
   const char* prev = nullptr;
   auto next = [&]() -> Result<const char*> {
     while (at < order_.size()) {
-      const char* rec = buffer_.data() + order_[at++] * record_size_;
+      const char* rec = order_[at++];
       if (unique_ && prev != nullptr && SameKey(prev, rec)) continue;
       prev = rec;
       return rec;
@@ -213,7 +211,7 @@ Status NtxSorter::SpillBuffer() {
     return static_cast<const char*>(nullptr);
   };
   Status s = WriteRun(fs_, runs_.back().path, record_size_, chunk_records_, next, &runs_.back().records);
-  buffer_.clear();
+  used_ = 0;
   order_.clear();
   sorted_ = false;
   if (!s.ok()) return s;
@@ -297,7 +295,7 @@ Status NtxSorter::Open(const std::vector<Run>& runs, bool with_buffer) {
     sources_.push_back(std::make_unique<Source>(std::move(*file), r.records, record_size_, chunk_records_));
   }
   if (with_buffer && !order_.empty())
-    sources_.push_back(std::make_unique<Source>(buffer_, order_, record_size_));
+    sources_.push_back(std::make_unique<Source>(order_, record_size_));
   for (const std::unique_ptr<Source>& src : sources_) {
     if (Status s = src->Start(); !s.ok()) return s;
     if (src->current() != nullptr) heap_.push_back(src.get());

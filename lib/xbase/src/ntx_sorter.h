@@ -105,8 +105,12 @@ class NtxSorter {
   std::size_t merge_width_;
   Status broken_;
 
-  std::string buffer_;                // records as added
-  std::vector<std::uint32_t> order_;  // buffer record numbers in sorted order
+  // The buffer: records as added, in blocks (so it grows without copying
+  // and never past the budget), and pointers to them put in order.
+  std::vector<std::unique_ptr<char[]>> blocks_;  // kept for the next run
+  std::size_t block_records_;                    // records in one block
+  std::size_t used_ = 0;                         // records in the buffer
+  std::vector<const char*> order_;
   bool sorted_ = false;
   std::vector<Run> runs_;             // scratch runs, oldest first
   std::size_t runs_written_ = 0;

@@ -1,7 +1,7 @@
 // Helpers of the NTX tests: reading a fixture file, a minimal reader of a
 // fixture table's records (independent of the engine's DBF code) that
-// presents them to expressions, walking an index, and checking the raw pages
-// of a file we wrote.
+// presents them to expressions, walking an index, checking the raw pages
+// of a file we wrote, and shrinking the memory of index builds.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -169,5 +169,21 @@ inline Walk CheckOurFile(const std::string& bytes) {
   }
   return keys;
 }
+
+// While it lives, builds given no options (Create, the work areas' INDEX ON
+// and PACK) sort in runs of at most `budget` bytes, merged `width` at a time.
+class SmallBuildRuns {
+ public:
+  SmallBuildRuns(std::size_t budget, std::size_t width) : saved_(TEST_NtxBuildDefaults()) {
+    TEST_NtxBuildDefaults().memory_budget = budget;
+    TEST_NtxBuildDefaults().merge_width = width;
+  }
+  ~SmallBuildRuns() { TEST_NtxBuildDefaults() = saved_; }
+  SmallBuildRuns(const SmallBuildRuns&) = delete;
+  SmallBuildRuns& operator=(const SmallBuildRuns&) = delete;
+
+ private:
+  NtxBuildOptions saved_;
+};
 
 }  // namespace xbase::ntx_test

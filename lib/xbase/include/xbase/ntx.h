@@ -98,9 +98,9 @@ struct NtxEntry {
 // How a build uses memory and scratch files.  The defaults suit any table:
 // the memory of a build stays near the budget however many entries it has.
 struct NtxBuildOptions {
-  // Bytes of entries (key size + 8 each) held in memory; when they are
+  // Bytes of entries (key size + 12 each) held in memory; when they are
   // full they are sorted and written to a scratch file as one run.
-  std::size_t memory_budget = std::size_t{2} << 20;
+  std::size_t memory_budget = std::size_t{1} << 20;  // 1 MiB
   // Runs merged in one pass (at least 2); with more, the oldest runs are
   // first merged into longer ones.  Each costs one read buffer.
   std::size_t merge_width = 16;
