@@ -192,11 +192,11 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
     return s;
   };
   for (std::size_t k = 0; k < a.indexes.size(); ++k) {
-    const std::string path = a.indexes[k]->path() + ".new";
+    // Noted first: a build whose last directory sync fails leaves its file.
+    scratch.push_back(a.indexes[k]->path() + ".new");
     Result<std::unique_ptr<NtxIndex>> built = builders[k]->Finish();
     builders[k].reset();
     if (!built.ok()) return discard(built.status());
-    scratch.push_back(path);
   }
 
   Status s = keep_records ? t.Pack() : t.Zap();

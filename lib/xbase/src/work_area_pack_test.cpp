@@ -1,13 +1,17 @@
 // PACK and ZAP with open indexes and a memo file, and the fault loops: every
 // write (and sync) of PACK, ZAP and INDEX ON fails in turn, and afterwards
 // -- also after a simulated crash -- the table and its indexes open whole
-// and agree with each other, in their old state or their new one.
+// and agree with each other, in their old state or their new one, with no
+// scratch file left; also with index builds forced into many sorted runs,
+// which write the same files as builds in memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "faulty_file_system.h"
 #include "mem_file_system.h"
+#include "ntx_test_util.h"
 #include "table_builder.h"
 #include "work_area_test_util.h"
 #include "xbase/work_area.h"
@@ -205,54 +209,135 @@ Status RunOp(Workspace& db, Op op) {
   return Status::Ok();
 }
 
+// The files of the directory: the table, its memo and its two indexes,
+// nothing left behind by a rewrite or an index build.
+void OnlyTheTableFiles(MemFileSystem& mem) {
+  Result<std::vector<std::string>> names = mem.List("/d");
+  ASSERT_TRUE(names.ok());
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"NAMES.NTX", "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
+}
+
+// Each fault at each step, with index builds that fit in memory and with
+// builds forced into many runs (scratch files that the faults hit too).
 TEST(WorkAreaFaults, EveryFailedWriteLeavesOldOrNewFilesWhole) {
   const std::uint32_t kept = kRecords - kRecords / 3;
-  for (Op op : {Op::kPack, Op::kZap, Op::kIndexOn}) {
-    for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kSync}) {
-      int failures = 0;
-      for (int n = 1; n < 10000; ++n) {
-        SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " fault "
-                                        << static_cast<int>(fault) << " at " << n);
-        MemFileSystem mem;
-        MakeBase(mem);
-        if (testing::Test::HasFatalFailure()) return;
-        FaultyFileSystem faulty(mem);
-        Status s;
-        {
-          Workspace db(faulty);
-          ASSERT_TRUE(db.Use(kTable).ok());
-          ASSERT_TRUE(db.SetIndex({kByNum, kByName}).ok());
-          if (fault == Fault::kSync) faulty.FailSync(n);
-          else faulty.FailWrite(n, fault == Fault::kShortWrite);
-          s = RunOp(db, op);
-        }
-        if (!faulty.fault_hit()) {
-          EXPECT_TRUE(s.ok()) << s.ToString();
+  for (bool small_runs : {false, true}) {
+    // About 20 name keys or 75 number keys a run.
+    std::optional<ntx_test::SmallBuildRuns> small;
+    if (small_runs) small.emplace(/*budget=*/1200, /*width=*/3);
+    for (Op op : {Op::kPack, Op::kZap, Op::kIndexOn}) {
+      if (small_runs && op == Op::kZap) continue;  // ZAP builds empty indexes
+      for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kSync}) {
+        int failures = 0;
+        for (int n = 1; n < 10000; ++n) {
+          SCOPED_TRACE(testing::Message() << (small_runs ? "small runs, " : "") << "op "
+                                          << static_cast<int>(op) << " fault "
+                                          << static_cast<int>(fault) << " at " << n);
+          MemFileSystem mem;
+          MakeBase(mem);
+          if (testing::Test::HasFatalFailure()) return;
+          FaultyFileSystem faulty(mem);
+          Status s;
+          {
+            Workspace db(faulty);
+            ASSERT_TRUE(db.Use(kTable).ok());
+            ASSERT_TRUE(db.SetIndex({kByNum, kByName}).ok());
+            if (fault == Fault::kSync) faulty.FailSync(n);
+            else faulty.FailWrite(n, fault == Fault::kShortWrite);
+            s = RunOp(db, op);
+          }
+          OnlyTheTableFiles(mem);
+          if (!faulty.fault_hit()) {
+            EXPECT_TRUE(s.ok()) << s.ToString();
+            std::uint32_t count = CheckWhole(mem, op);
+            EXPECT_EQ(count, op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords);
+            break;
+          }
+          ++failures;
+          // The program goes on after the error (or after a fault the engine
+          // got over, such as a failed sync past the commit point) ...
+          const std::uint32_t new_count = op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords;
           std::uint32_t count = CheckWhole(mem, op);
-          EXPECT_EQ(count, op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords);
-          break;
+          if (s.ok()) {
+            EXPECT_EQ(count, new_count);
+          } else {
+            EXPECT_TRUE(count == kRecords || count == new_count) << count << " " << s.ToString();
+          }
+          // ... or the machine stops right there.
+          // A failed directory sync followed by a crash may bring an old index
+          // back beside the new table (two files are never replaced as one);
+          // both still open whole.
+          ASSERT_TRUE(faulty.DropUnsyncedData().ok());
+          count = CheckWhole(mem, op, /*agree=*/fault != Fault::kSync);
+          EXPECT_TRUE(count == kRecords || count == new_count) << count;
+          if (testing::Test::HasFailure()) return;
         }
-        ++failures;
-        // The program goes on after the error (or after a fault the engine
-        // got over, such as a failed sync past the commit point) ...
-        const std::uint32_t new_count = op == Op::kPack ? kept : op == Op::kZap ? 0u : kRecords;
-        std::uint32_t count = CheckWhole(mem, op);
-        if (s.ok()) {
-          EXPECT_EQ(count, new_count);
-        } else {
-          EXPECT_TRUE(count == kRecords || count == new_count) << count << " " << s.ToString();
-        }
-        // ... or the machine stops right there.
-        // A failed directory sync followed by a crash may bring an old index
-        // back beside the new table (two files are never replaced as one);
-        // both still open whole.
-        ASSERT_TRUE(faulty.DropUnsyncedData().ok());
-        count = CheckWhole(mem, op, /*agree=*/fault != Fault::kSync);
-        EXPECT_TRUE(count == kRecords || count == new_count) << count;
-        if (testing::Test::HasFailure()) return;
+        EXPECT_GE(failures, 2);  // the loop did reach the operation's writes
       }
-      EXPECT_GE(failures, 2);  // the loop did reach the operation's writes
     }
+  }
+}
+
+// A FileSystem that notes the files created only if new (the scratch runs
+// of an index build).
+class NewFileLog final : public FileSystem {
+ public:
+  explicit NewFileLog(FileSystem& base) : base_(base) {}
+  Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override {
+    if (mode == OpenMode::kCreateExclusive) created.push_back(path);
+    return base_.Open(path, mode);
+  }
+  Status Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
+  Status Remove(const std::string& path) override { return base_.Remove(path); }
+  bool Exists(const std::string& path) override { return base_.Exists(path); }
+  bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
+  Result<std::vector<std::string>> List(const std::string& dir) override { return base_.List(dir); }
+  Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
+  Result<std::uint64_t> FreeSpace(const std::string& path) override { return base_.FreeSpace(path); }
+
+  std::vector<std::string> created;
+
+ private:
+  FileSystem& base_;
+};
+
+// INDEX ON and PACK with index builds in many small runs write the same
+// index files, byte for byte, as builds that sort in memory.
+TEST(WorkAreaPack, IndexBuildsInSmallRunsWriteTheSameFiles) {
+  struct Outcome {
+    std::vector<std::string> files;  // RECIPES.NTX, NAMES.NTX, BOTH.NTX
+    std::size_t scratch_files = 0;
+  };
+  auto run = [](bool small_runs) {
+    std::optional<ntx_test::SmallBuildRuns> small;
+    if (small_runs) small.emplace(/*budget=*/600, /*width=*/3);
+    MemFileSystem mem;
+    MakeBase(mem);
+    NewFileLog fs(mem);
+    Workspace db(fs);
+    EXPECT_TRUE(db.Use(kTable).ok());
+    EXPECT_TRUE(db.SetIndex({kByNum, kByName}).ok());
+    EXPECT_TRUE(db.Pack().ok());
+    EXPECT_TRUE(db.IndexOn("upper(name)+str(rnum,4)", "/d/BOTH.NTX").ok());
+    db.CloseAll();
+    Outcome out;
+    for (const char* f : {kByNum, kByName, "/d/BOTH.NTX"}) out.files.push_back(mem.FileContents(f).value_or(""));
+    for (const std::string& p : fs.created) out.scratch_files += p.find(".run") != std::string::npos;
+    Result<std::vector<std::string>> names = mem.List("/d");
+    EXPECT_EQ(names->size(), 5u);  // nothing left behind
+    const wa_test::ToolDump dump = NtxDump(mem, "/d/BOTH.NTX");
+    EXPECT_TRUE(dump.check_ok) << dump.output.substr(0, 2000);
+    EXPECT_EQ(dump.entries.size(), kRecords - kRecords / 3);
+    return out;
+  };
+  const Outcome in_memory = run(false);
+  const Outcome in_runs = run(true);
+  EXPECT_EQ(in_memory.scratch_files, 0u);
+  EXPECT_GT(in_runs.scratch_files, 10u);
+  for (std::size_t i = 0; i < in_memory.files.size(); ++i) {
+    EXPECT_GT(in_memory.files[i].size(), 2048u) << i;
+    EXPECT_TRUE(in_memory.files[i] == in_runs.files[i]) << "index file " << i << " differs";
   }
 }
 

@@ -223,7 +223,8 @@ class NtxBuilder {
   // of keys one file holds; after any failure every call fails the same way.
   Status Add(std::string_view key, std::uint32_t recno);
   // Writes the file and returns it opened for writing.  REQUIRES: called
-  // once.  On failure `path` is as it was.
+  // once.  On failure `path` is as it was -- unless only the final sync of
+  // the directory failed: then the new file is in place (not opened).
   Result<std::unique_ptr<NtxIndex>> Finish();
 
   // Scratch runs written so far (0 when everything fitted in memory).
