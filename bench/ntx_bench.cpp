@@ -1,5 +1,7 @@
 // NTX index speed on 100,000 recipe-shaped keys: sorting the keys alone
-// (the yardstick: INDEX ON should take at most twice as long), INDEX ON,
+// (the yardstick: INDEX ON should take at most twice as long), INDEX ON
+// from a gathered vector and streamed through NtxBuilder with memory
+// budgets that force sorted runs (spilled to scratch files and merged),
 // SEEK, a walk through the index, and keeping an index current one insert
 // at a time.  Files live in a MemFileSystem, so the disk does not count.
 #include <benchmark/benchmark.h>
@@ -61,6 +63,32 @@ void BM_IndexOn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_IndexOn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// INDEX ON fed one entry at a time, as the work areas do, with a budget of
+// range(0) KiB (0: the default, 1 MiB).  100,000 name keys are 5.2 MiB of
+// entries: the default writes 4 scratch runs (a fifth stays in memory),
+// 64 KiB about 80 (merged 16 at a time, in two levels), and 8 MiB none --
+// one sort of everything, which misses the cache more than short runs do.
+void BM_IndexOnStreamed(benchmark::State& state) {
+  const std::vector<xbase::NtxEntry> keys = Keys(true);
+  const xbase::NtxSpec spec{"name", 40, 0, false, false, ""};
+  xbase::NtxBuildOptions options;
+  if (state.range(0) > 0) options.memory_budget = static_cast<std::size_t>(state.range(0)) << 10;
+  xbase::MemFileSystem fs;
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    auto b = xbase::NtxBuilder::Start(fs, "/r.ntx", spec, options);
+    if (!b.ok()) return state.SkipWithError(b.status().ToString().c_str());
+    for (const xbase::NtxEntry& e : keys)
+      if (!(*b)->Add(e.key, e.recno).ok()) return state.SkipWithError("add");
+    auto idx = (*b)->Finish();
+    if (!idx.ok()) return state.SkipWithError(idx.status().ToString().c_str());
+    runs = (*b)->runs_written();
+  }
+  state.counters["runs"] = static_cast<double>(runs);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_IndexOnStreamed)->Arg(0)->Arg(64)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 struct Built {
   xbase::MemFileSystem fs;

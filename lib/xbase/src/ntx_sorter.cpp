@@ -26,13 +26,11 @@ void PutU32(char* p, std::uint32_t v) {
   p[3] = static_cast<char>(v >> 24);
 }
 
-// Writes records from `next` (which gives nullptr at the end) to a new run.
-// The run is in runs_ (and so removed on every way out) from its creation.
+// Writes the records `next` gives (nullptr at the end) to a new run file,
+// a chunk at a time.
 template <typename NextRecord>
-Status WriteRun(FileSystem& fs, const std::string& path, std::size_t record_size,
-                       std::size_t chunk_records, NextRecord next, std::uint64_t* records) {
-  Result<std::unique_ptr<File>> file = fs.Open(path, OpenMode::kCreateExclusive);
-  if (!file.ok()) return file.status();
+Status WriteRun(File& file, std::size_t record_size, std::size_t chunk_records, NextRecord next,
+                std::uint64_t* records) {
   std::string chunk;
   chunk.reserve(chunk_records * record_size);
   std::uint64_t offset = 0;
@@ -45,7 +43,7 @@ Status WriteRun(FileSystem& fs, const std::string& path, std::size_t record_size
       ++*records;
     }
     if (chunk.size() >= chunk_records * record_size || (*rec == nullptr && !chunk.empty())) {
-      if (Status s = (*file)->WriteAt(offset, chunk); !s.ok()) return s;
+      if (Status s = file.WriteAt(offset, chunk); !s.ok()) return s;
       offset += chunk.size();
       chunk.clear();
     }
@@ -181,12 +179,20 @@ Status NtxSorter::SortBuffer() {
   return Status::Ok();
 }
 
-Result<NtxSorter::Run> NtxSorter::NewRun() {
+Result<std::unique_ptr<File>> NtxSorter::NewRun(int level) {
   for (unsigned tries = 0; tries < kNameTries; ++tries) {
     Run run;
     run.path = path_ + ".run" + std::to_string(next_name_++);
+    run.level = level;
     if (fs_.Exists(run.path)) continue;  // another build's, or one a crash left
-    return run;
+    Result<std::unique_ptr<File>> file = fs_.Open(run.path, OpenMode::kCreateExclusive);
+    if (!file.ok()) {
+      if (fs_.Exists(run.path)) continue;  // taken meanwhile: never ours to remove
+      return file.status();
+    }
+    runs_.push_back(std::move(run));  // from now on removed on every way out
+    ++runs_written_;
+    return file;
   }
   return Status::IOError(path_ + ": no free name for a scratch file of the index build");
 }
@@ -195,10 +201,8 @@ void NtxSorter::RemoveRun(const Run& run) { (void)fs_.Remove(run.path); }
 
 Status NtxSorter::SpillBuffer() {
   if (Status s = SortBuffer(); !s.ok()) return s;
-  Result<Run> run = NewRun();
-  if (!run.ok()) return run.status();
-  runs_.push_back(*run);
-  ++runs_written_;
+  Result<std::unique_ptr<File>> file = NewRun(0);
+  if (!file.ok()) return file.status();
   std::size_t at = 0;
   const char* prev = nullptr;
   auto next = [&]() -> Result<const char*> {
@@ -210,7 +214,8 @@ Status NtxSorter::SpillBuffer() {
     }
     return static_cast<const char*>(nullptr);
   };
-  Status s = WriteRun(fs_, runs_.back().path, record_size_, chunk_records_, next, &runs_.back().records);
+  Status s = WriteRun(**file, record_size_, chunk_records_, next, &runs_.back().records);
+  file->reset();
   used_ = 0;
   order_.clear();
   sorted_ = false;
@@ -229,11 +234,8 @@ Status NtxSorter::MergeLast(std::size_t n, int level) {
   const std::size_t first = runs_.size() - n;
   const std::vector<Run> merged(runs_.begin() + static_cast<long>(first), runs_.end());
   if (Status s = Open(merged, /*with_buffer=*/false); !s.ok()) return s;
-  Result<Run> run = NewRun();
-  if (!run.ok()) return run.status();
-  run->level = level;
-  runs_.push_back(*run);
-  ++runs_written_;
+  Result<std::unique_ptr<File>> file = NewRun(level);
+  if (!file.ok()) return file.status();
   std::string last;
   auto next = [&]() -> Result<const char*> {
     while (true) {
@@ -246,7 +248,8 @@ Status NtxSorter::MergeLast(std::size_t n, int level) {
       return rec;
     }
   };
-  Status s = WriteRun(fs_, runs_.back().path, record_size_, chunk_records_, next, &runs_.back().records);
+  Status s = WriteRun(**file, record_size_, chunk_records_, next, &runs_.back().records);
+  file->reset();
   heap_.clear();
   given_ = nullptr;
   sources_.clear();

@@ -88,7 +88,8 @@ class NtxSorter {
   // Merges the last n runs into one new run of `level` that takes their
   // place at the end.
   Status MergeLast(std::size_t n, int level);
-  Result<Run> NewRun();
+  // Creates the file of a new run (added to runs_) under the first free name.
+  Result<std::unique_ptr<File>> NewRun(int level);
   void RemoveRun(const Run& run);
   // Sets up the merge of `runs` (and the sorted buffer when `with_buffer`).
   Status Open(const std::vector<Run>& runs, bool with_buffer);
