@@ -18,11 +18,10 @@
 // runs left (the shortest first merged further until at most width sources
 // remain) and the buffer still in memory with a heap, so the memory of a
 // merge is the budget plus width read buffers, whatever the number of
-// entries.  When everything fits in the buffer no
-// scratch file is written.  Scratch files need no sync: they are read back
-// by this object alone and removed by it -- on success, on failure and when
-// it is destroyed early.  (A crash can leave them behind; a later build
-// picks other names.)
+// entries.  When everything fits in the buffer no scratch file is written.
+// Scratch files need no sync: they are read back by this object alone and
+// removed by it -- on success, on failure and when it is destroyed early.
+// (A crash can leave them behind; a later build picks other names.)
 //
 // With `unique` only the first entry of each key (the lowest record number)
 // comes out.  Not thread-safe.
