@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mem_file_system.h"
+#include "run_command.h"
 #include "temp_dir.h"
 #include "xbase/work_area.h"
 
@@ -53,13 +54,11 @@ struct ToolDump {
 
 inline ToolDump NtxDumpHost(const std::string& host_path) {
   ToolDump d;
-  const std::string cmd = "/usr/bin/python3 " + std::string(PANTRIX_FIXTURES) +
-                          "/../tools/ntxdump.py '" + host_path + "' --keys --check 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return d;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p) != nullptr) d.output += buf;
-  d.check_ok = pclose(p) == 0 && d.output.find("order OK") != std::string::npos;
+  const interop::CommandResult r = interop::RunCommand(
+      {"/usr/bin/python3", std::string(PANTRIX_FIXTURES) + "/../tools/ntxdump.py", host_path,
+       "--keys", "--check"});
+  d.output = r.out + r.err;
+  d.check_ok = r.exit_code == 0 && d.output.find("order OK") != std::string::npos;
   std::size_t at = 0;
   bool keys = false;
   while (at < d.output.size()) {

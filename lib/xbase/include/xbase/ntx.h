@@ -207,7 +207,7 @@ class NtxIndex {
 // destroyed before Finish.
 class NtxBuilder {
  public:
-  // Checks the spec (InvalidArgument: key size not 1 to kNtxMaxKeySize, an
+  // Checks the NtxSpec (InvalidArgument: key size not 1 to kNtxMaxKeySize, an
   // expression longer than 255 bytes); nothing is written yet.
   static Result<std::unique_ptr<NtxBuilder>> Start(FileSystem& fs, const std::string& path,
                                                    const NtxSpec& spec);
