@@ -47,12 +47,15 @@ bool WildMatch(std::string_view mask, std::string_view name) {
 // the files of `dir` matching `mask`, sorted.
 std::vector<std::string> MatchingNames(Session& s, std::string_view mask, std::string_view dir) {
   std::vector<std::string> names;
-  const std::string dir_text(dir);
-  const xbase::Result<std::vector<std::string>> listed = s.fs.List(dir_text);
+  // The files are those of dir + "\" + mask: a directory value that is a
+  // drive alone (C:) means the drive's root, where a bare "C:" would be the
+  // current directory.
+  const std::string folder = std::string(dir) + "\\";
+  const xbase::Result<std::vector<std::string>> listed = s.fs.List(folder);
   if (!listed.ok()) return names;  // a directory that cannot be read has no files to offer
   for (const std::string& entry : listed.value()) {
     if (!WildMatch(mask, entry)) continue;
-    if (s.fs.IsDirectory(dir_text + "\\" + entry)) continue;
+    if (s.fs.IsDirectory(folder + entry)) continue;
     std::string base = entry.substr(0, entry.rfind('.'));
     std::transform(base.begin(), base.end(), base.begin(), Upper);
     names.push_back(std::move(base));

@@ -92,6 +92,20 @@ TEST_F(PickDir, TitlesCountLinesAndEsc) {
   EXPECT_EQ(PICK_DIR(s(), "*.TXT", "C:\\FOOD\\RCP", "OTHERS"), "A");
 }
 
+// A directory value that is a drive alone names the drive's root (C: is
+// C:\), not the current directory, as every path built from it does.
+TEST_F(PickDir, DriveAloneListsItsRoot) {
+  disk_.SetFile("/ROOTSOUP.DBT", "x");
+  disk_.SetFile("/FOOD/HERE.DBT", "x");  // the current directory
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(Text(sc, 1, 17, 23), "There is 1 recipe file.");
+    EXPECT_EQ(Text(sc, 4, 4, 8), "ROOTSOUP");
+    EXPECT_EQ(Text(sc, 5, 4, 8), "        ");
+  });
+  keys().Type("\r");
+  EXPECT_EQ(PICK_DIR(s(), "*.dbt", "C:", "RECIPE FILES"), "ROOTSOUP");
+}
+
 TEST_F(PickDir, NoMatchLeavesTheScreenCleared) {
   AddFile("NOTES.TXT");
   Scribble();
