@@ -26,6 +26,18 @@ std::string Trim(std::string_view t) {
   return std::string(t.substr(first, last - first + 1));
 }
 
+// Alert 28's first line.  It must fit in an alert line (75 characters):
+// an alert too large is not shown at all, and the printout would then take
+// the key typed before (Enter in the file-name window) as "replace the
+// file".  A name too long keeps its end (the file's own name) after "...".
+std::string ExistingFileLine(std::string_view wfn) {
+  constexpr std::size_t kLineRoom = 75;
+  constexpr std::size_t kNameRoom = kLineRoom - 7;  // "FILE: " and ","
+  std::string name = Trim(wfn);
+  if (name.size() > kNameRoom) name = "..." + name.substr(name.size() - (kNameRoom - 3));
+  return "FILE: " + name + ",";
+}
+
 // Alert 26: the memo editing keys.
 AlertText MemoKeys() {
   const std::string up = "\x18", down = "\x19", left = "\x1B", right = "\x1A";
@@ -106,7 +118,7 @@ AlertText AlertMessage(const Globals& g, int which, std::string_view wfn_view) {
     case 27:
       return Lines({"  A = ALL MENU RECORDS", "  B = BETWEEN TWO DATES ONLY", "ESC = ABORT"}, kChoose);
     case 28:
-      return Lines({"FILE: " + Trim(wfn) + ",", "already exists. Do you want to:", "",
+      return Lines({ExistingFileLine(wfn), "already exists. Do you want to:", "",
                     "    [ESC] = ABORT", "        O = OVERWRITE", "        N = NEW FILENAME"},
                    kChoose);
     case 30:

@@ -130,6 +130,33 @@ TEST_F(Output, ExistingFileQuestion) {
   }
 }
 
+// A path too long for alert 28's line as it stands still gets the question
+// (the name shown by its end), so an existing file is never replaced unasked.
+TEST_F(Output, ExistingFileWithALongPathIsStillAsked) {
+  const std::string dir = "KITCHEN_PLANNER_SYSTEM_FILES_KEPT_IN_A_VERY_LONG_DIRECTORY";
+  (void)disk_.MakeDir("/FOOD/" + dir);
+  const std::string host_file = "/FOOD/" + dir + "/LIST.TXT";
+  disk_.SetFile(host_file, "old");
+  s().g.SYS_DRV = "C:\\FOOD\\" + dir;
+  const std::string path = s().g.SYS_DRV + "\\LIST.TXT";  // 77 characters
+  ASSERT_GT(path.size() + 7, 75u);
+  keys().Type("\r");
+  bool asked = false, named = false;
+  keys().Checkpoint([&](const console::Screen& sc) {
+    const std::string end = "FILE: ..." + path.substr(path.size() - 65) + ",";
+    for (int r = 0; r < console::Screen::kRows; ++r) {
+      const std::string row = console::ScreenRow(sc, r);
+      if (row.find("already exists. Do you want to:") != std::string::npos) asked = true;
+      if (row.find(end) != std::string::npos) named = true;
+    }
+  });
+  keys().PushCode(console::key::kEsc);
+  EXPECT_EQ(Print(kDeviceFile, 3), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(named);
+  EXPECT_EQ(*disk_.FileContents(host_file), "old");
+}
+
 TEST_F(Output, NewFileNameProposesTheNameJustTyped) {
   disk_.SetFile("/FOOD/LIST.TXT", "old");
   disk_.SetFile("/FOOD/MINE.TXT", "mine");
