@@ -145,5 +145,52 @@ TEST_F(AlertCatalogue, EveryAlertFitsAndOthersShowNothing) {
   }
 }
 
+// Paths of the host can be far longer than DOS ones.  An alert too large is
+// not shown at all, and a caller then acts on the key typed before (alert
+// 28 would replace the file, alert 5 would ask again and again without
+// waiting), so a path too long for its line keeps its end after "..." and
+// the line fills the alert's 75 columns.
+TEST_F(AlertCatalogue, LongPathsAreShownByTheirEnd) {
+  const std::string home = "C:\\HOME\\A_USER_WITH_A_LONG_NAME\\DOCUMENTS\\KITCHEN\\PANTRIX";
+  const std::string sys = home + "\\SYSTEM";
+  const std::string dat = home + "\\RECIPE_FILES";
+  const std::string file = dat + "\\SOUPS.DBF";
+  g_.SYS_DRV = sys;
+  g_.DAT_DRV = dat;
+  struct Case {
+    int which;
+    std::string wfn;
+    std::size_t line;
+    std::string before;  // the line up to the path
+    std::string path;    // shown by its end
+    std::string after;
+  };
+  const Case cases[] = {
+      {0, "MASSHOP.DBF", 0, "Unable to locate MASSHOP.DBF on ", sys, "."},
+      {1, "SOUPS.DBT", 0, "Unable to locate SOUPS.DBT on ", dat, "."},
+      {5, file, 1, "with file: ", file, ""},
+      {5, file, 2, "into drive: ", dat, "."},
+      {10, file, 0, "", file, ""},
+      {12, file, 0, "Drive/Path :", file, ""},
+      {14, file, 0, "FILE: ", file, ""},
+      {23, "", 1, "drive/path: ", dat, ""},
+      {28, "  " + file + "  ", 0, "FILE: ", file, ","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("alert " + std::to_string(c.which) + " line " + std::to_string(c.line));
+    const AlertText a = AlertMessage(g_, c.which, c.wfn);
+    const auto lay = LayoutAlert(a.message, a.prompt);
+    ASSERT_TRUE(lay);
+    ASSERT_GT(lay->lines.size(), c.line);
+    const std::string& text = lay->lines[c.line];
+    ASSERT_EQ(text.size(), 75u) << text;
+    ASSERT_TRUE(text.starts_with(c.before + "...")) << text;
+    ASSERT_TRUE(text.ends_with(c.after)) << text;
+    const std::string shown =
+        text.substr(c.before.size() + 3, text.size() - c.before.size() - 3 - c.after.size());
+    EXPECT_TRUE(c.path.ends_with(shown)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace pantrix

@@ -52,9 +52,9 @@ int ALERT_BOX(Session& s, std::string_view string,
 // its prompt (nullopt: the default prompt).  `wfn` is the text some alerts
 // insert (a file name or a path); ENKEY, SYS_DRV and DAT_DRV come from `g`.
 // A number outside the catalogue gives an empty message (nothing shows).
-// Alert 28 names a file by its path; a path too long for its line is shown
-// as "..." and the path's last 65 characters, so that the question always
-// shows.
+// Every alert of the catalogue shows whatever it names: a file name, a path
+// or SYS_DRV / DAT_DRV too long for its line (75 characters) is shown by its
+// end after "...", the line then filling the 75 columns.
 struct AlertText {
   std::string message;
   std::optional<std::string> prompt;

@@ -26,16 +26,24 @@ std::string Trim(std::string_view t) {
   return std::string(t.substr(first, last - first + 1));
 }
 
-// Alert 28's first line.  It must fit in an alert line (75 characters):
-// an alert too large is not shown at all, and the printout would then take
-// the key typed before (Enter in the file-name window) as "replace the
-// file".  A name too long keeps its end (the file's own name) after "...".
-std::string ExistingFileLine(std::string_view wfn) {
+// A line that carries a path or a file name: before + insert + after.  An
+// alert line holds 75 characters; a larger alert is not shown at all, and
+// its caller would then act on the key typed before it (alert 28 would
+// replace the file, alert 5 would ask again and again without waiting).
+// Host paths can be much longer than DOS ones, so an insert too long for
+// the line keeps its end (the file's own name) after "...".
+std::string FitLine(std::string_view before, std::string_view insert, std::string_view after) {
   constexpr std::size_t kLineRoom = 75;
-  constexpr std::size_t kNameRoom = kLineRoom - 7;  // "FILE: " and ","
-  std::string name = Trim(wfn);
-  if (name.size() > kNameRoom) name = "..." + name.substr(name.size() - (kNameRoom - 3));
-  return "FILE: " + name + ",";
+  constexpr std::string_view kCut = "...";
+  std::string line(before);
+  const std::size_t fixed = before.size() + after.size();
+  if (fixed + insert.size() > kLineRoom && fixed + kCut.size() < kLineRoom) {
+    const std::size_t keep = kLineRoom - fixed - kCut.size();
+    line.append(kCut).append(insert.substr(insert.size() - keep));
+  } else {
+    line.append(insert);
+  }
+  return line.append(after);
 }
 
 // Alert 26: the memo editing keys.
@@ -66,27 +74,29 @@ AlertText AlertMessage(const Globals& g, int which, std::string_view wfn_view) {
   const std::string wfn(wfn_view);
   const std::string& enkey = g.ENKEY;
   switch (which) {
-    case 0: return Lines({"Unable to locate " + wfn + " on " + g.SYS_DRV + "."});
-    case 1: return Lines({"Unable to locate " + wfn + " on " + g.DAT_DRV + "."});
+    case 0: return Lines({FitLine("Unable to locate " + wfn + " on ", g.SYS_DRV, ".")});
+    case 1: return Lines({FitLine("Unable to locate " + wfn + " on ", g.DAT_DRV, ".")});
     case 3: return Lines({"There is not enough room on the disk to add another record."});
     case 5:
-      return Lines({"Please insert the recipe disk", "with file: " + wfn,
-                    "into drive: " + g.DAT_DRV + ".", "", "ESC = ABORT", enkey + " = CONTINUE"});
+      return Lines({"Please insert the recipe disk", FitLine("with file: ", wfn, ""),
+                    FitLine("into drive: ", g.DAT_DRV, "."), "", "ESC = ABORT",
+                    enkey + " = CONTINUE"});
     case 6: return Lines({"Printer is unavailable."});
     case 7:
       return Lines({"C = CONTENTS PAGE", "A = ALL", "T = TAGGED ONLY",
                     enkey + " = THIS RECIPE ONLY", "ESC = ABORT"},
                    kChoose);
     case 10:
-      return Lines({wfn, "already exists.  If you choose to continue", "any data in it will be lost!",
-                    "", "  " + enkey + " = CONTINUE", "  ESC = ABORT"},
+      return Lines({FitLine("", wfn, ""), "already exists.  If you choose to continue",
+                    "any data in it will be lost!", "", "  " + enkey + " = CONTINUE",
+                    "  ESC = ABORT"},
                    kChoose);
-    case 12: return Lines({"Drive/Path :" + wfn, "is not a valid drive/path name."});
+    case 12: return Lines({FitLine("Drive/Path :", wfn, ""), "is not a valid drive/path name."});
     case 13:
       return Lines({"You must have a FORMATTED disk", "in drive: " + g.DAT_DRV.substr(0, 1), "",
                     "  " + enkey + " = CONTINUE ", "  ESC = RETURN TO MAIN MENU "},
                    kChoose);
-    case 14: return Lines({"FILE: " + wfn, "already exists!"});
+    case 14: return Lines({FitLine("FILE: ", wfn, ""), "already exists!"});
     case 15: return Lines({"New recipe file ready to use."});
     case 16: return Lines({"Unable to make new recipe file."});
     case 17: return Lines({"Your recipe disk is getting DANGEROUSLY full!"});
@@ -108,7 +118,7 @@ AlertText AlertMessage(const Globals& g, int which, std::string_view wfn_view) {
                     "  B = BETWEEN TWO DATES ONLY"},
                    kChoose);
     case 22: return Lines({"There is no recipe file for this menu entry."});
-    case 23: return Lines({"There are no recipe files on", "drive/path: " + g.DAT_DRV});
+    case 23: return Lines({"There are no recipe files on", FitLine("drive/path: ", g.DAT_DRV, "")});
     case 24:
       return Lines({"Print the recipe to:", "", "    P = PRINTER", "    F = FILE", "    S = SCREEN",
                     "  ESC = ABORT"},
@@ -118,7 +128,7 @@ AlertText AlertMessage(const Globals& g, int which, std::string_view wfn_view) {
     case 27:
       return Lines({"  A = ALL MENU RECORDS", "  B = BETWEEN TWO DATES ONLY", "ESC = ABORT"}, kChoose);
     case 28:
-      return Lines({ExistingFileLine(wfn), "already exists. Do you want to:", "",
+      return Lines({FitLine("FILE: ", Trim(wfn), ","), "already exists. Do you want to:", "",
                     "    [ESC] = ABORT", "        O = OVERWRITE", "        N = NEW FILENAME"},
                    kChoose);
     case 30:
