@@ -48,8 +48,10 @@ bool SetRecipeFile(Session& s, std::string_view name) {
       {s.g.FN[kMemoSlot], s.g.FILE_NAME[kMemoSlot]},
       {s.g.NX[kIndexSlot], s.g.FILE_NAMTX[kIndexSlot]},
   }};
+  // Exists, not FILE(): a '?' or '*' that a host file name may hold is part
+  // of the name here, not a pattern another recipe file could answer.
   for (const Part& part : parts) {
-    if (s.fs.FILE(part.path)) continue;
+    if (s.fs.Exists(part.path) && !s.fs.IsDirectory(part.path)) continue;
     DO_ALERT(s, kMissingFileAlert, part.name);
     ForgetRecipeFile(s);
     return false;

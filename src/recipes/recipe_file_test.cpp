@@ -100,6 +100,24 @@ TEST_F(RecipeFileTest, OpeningCheckNamesTheFirstMissingFile) {
   }
 }
 
+// A host file may have '?' or '*' in its name (SOUP?.DBT is offered by the
+// picker as SOUP?); in the opening check they are characters of the name,
+// not a pattern that another recipe file (SOUPS) would answer.
+TEST_F(RecipeFileTest, WildcardCharactersInANameAreNotAPattern) {
+  MakeRecipeFile("SOUPS");
+  disk_.SetFile("/FOOD/SOUP?.DBT", "x");
+  for (const char* name : {"SOUP?", "SOUP*"}) {
+    SCOPED_TRACE(name);
+    keys().Checkpoint([&](const console::Screen& sc) {
+      EXPECT_TRUE(Shows(sc, std::string("Unable to locate ") + name + ".DBF on C:\\FOOD."));
+    });
+    keys().PushCode(kEnter);
+    EXPECT_FALSE(SetRecipeFile(s(), name));
+    EXPECT_TRUE(keys().Finish());
+    EXPECT_EQ(s().g.RFILE, "NONE");
+  }
+}
+
 TEST_F(RecipeFileTest, NoFileNamesGiveFalseWithoutAnAlert) {
   for (const char* name : {"", "NONE", "NONESUCH"}) {
     SCOPED_TRACE(name);
