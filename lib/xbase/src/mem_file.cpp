@@ -113,7 +113,9 @@ Status SaveMem(FileSystem& fs, const std::string& path, const std::vector<MemVar
 Result<std::vector<MemVar>> ParseMem(std::string_view bytes, const std::string& name) {
   std::vector<MemVar> vars;
   std::size_t pos = 0;
-  while (bytes.size() - pos >= kHeader) {
+  // The end byte stops the loop as surely as the end of the file does:
+  // whatever follows it is not part of the file's variables.
+  while (bytes.size() - pos >= kHeader && bytes[pos] != '\x1A') {
     const char* h = bytes.data() + pos;
     MemVar v;
     v.name.assign(h, strnlen(h, 10));

@@ -133,6 +133,11 @@ TEST(MemFile, ReadingStopsWhenNoWholeHeaderIsLeft) {
     ASSERT_TRUE(vars.ok());
     EXPECT_EQ(vars->size(), 1u);
   }
+  // Bytes after the end byte are not read, however many there are.
+  auto ended = ParseMem(one + "\x1A" + Header("LATE", 'L', 1, 0) + '\x01', "x.mem");
+  ASSERT_TRUE(ended.ok());
+  ASSERT_EQ(ended->size(), 1u);
+  EXPECT_EQ((*ended)[0].name, "A");
   auto empty = ParseMem("\x1A", "x.mem");
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
