@@ -73,10 +73,10 @@ bool FILE_CK(Session& s, int which) {
 
 bool DISK_CK(Session& s, int which) {
   if (which != 1) return true;
-  // DISKSPACE of the drive SYS_DRV starts with; a drive that is not there
-  // has no room.
-  const std::string drive = s.g.SYS_DRV.substr(0, 1) + ":";
-  const xbase::Result<std::uint64_t> free = s.fs.DiskSpace(drive);
+  // DISKSPACE of SYS_DRV's drive: on this host the file system that holds
+  // the system directory (one drive letter stands for the whole tree, which
+  // may span several file systems).  A drive that is not there has no room.
+  const xbase::Result<std::uint64_t> free = s.fs.DiskSpace(s.g.SYS_DRV);
   return free.ok() && free.value() >= kAisleListBytes;
 }
 
