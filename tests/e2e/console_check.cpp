@@ -6,6 +6,8 @@
 //   throw  an exception escapes (reported after the terminal is restored)
 //   abort  the program aborts (a crash signal)
 //   exit   the program calls exit(3) from inside the key loop
+// With the argument "widgets" it runs the widget check instead
+// (widget_demo.h): fields, pick list, browse and memo editor.
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -13,11 +15,13 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/test_pattern.h"
+#include "widget_demo.h"
 
 namespace tp = console::test_pattern;
 
 int main(int argc, char** argv) {
   const std::string failure = argc > 1 ? argv[1] : "";
+  if (failure == "widgets") return console::RunInTerminal(widget_demo::Run, "Widget check");
   return console::RunInTerminal([&](console::Backend& backend) {
     console::Console con(backend);
     tp::Draw(con);
