@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pty_harness.h"
+#include "run_command.h"
 
 namespace {
 
@@ -49,7 +50,11 @@ const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   
 // a key: the main menu must follow at once.
 void PassOpeningScreen(e2e::PtyProgram& p, const EmptyDir& dir) {
   // The scroll-in and the tune come first (a few seconds).
-  ASSERT_TRUE(p.WaitForText(22, "-<PRESS ANY KEY>-", 15)) << p.ScreenText();
+  // Wait for the bottom of the frame too: rows reach the terminal in turn.
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(22).find("-<PRESS ANY KEY>-") != std::string::npos &&
+           p.RowText(23).find("╚") == 1u;
+  }, 15)) << p.ScreenText();
   // Centred in columns 3 to 76: from column 31 to 47.
   EXPECT_EQ(p.CellAt(22, 31).ch, U'-');
   EXPECT_EQ(p.CellAt(22, 47).ch, U'-');
@@ -61,7 +66,11 @@ void PassOpeningScreen(e2e::PtyProgram& p, const EmptyDir& dir) {
   // The program waits here: the system-file check has not run yet.
   EXPECT_EQ(dir.Files(), std::set<std::string>{"SYSPARM.MEM"});
   p.Send(" ");
-  ASSERT_TRUE(p.WaitForText(1, kMenuBar, kAtOnce)) << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(1).find(kMenuBar) != std::string::npos &&
+           p.RowText(24).find("System utilities including defaults and installation.") !=
+               std::string::npos;
+  }, kAtOnce)) << p.ScreenText();
 }
 
 void QuitYes(e2e::PtyProgram& p) {
@@ -79,15 +88,6 @@ void QuitYes(e2e::PtyProgram& p) {
 
 // Runs a command; its standard output (and error), and whether it exited
 // with 0.
-bool RunCommand(const std::string& command, std::string* out) {
-  out->clear();
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
-  return ::pclose(pipe) == 0;
-}
-
 TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   EmptyDir dir;
   e2e::PtyOptions options;
@@ -103,15 +103,21 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
 
   // G opens the Grocery submenu: box columns 23 to 39, items from row 3.
   p.Send("g");
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("│Edit           │") != std::string::npos; }))
-      << p.ScreenText();
+  // The screen reaches the terminal row by row: wait for every row checked.
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(3).find("│Edit           │") != std::string::npos &&
+           p.RowText(4).find("│Print          │") != std::string::npos;
+  })) << p.ScreenText();
   EXPECT_EQ(p.RowText(3).find("│Edit"), 23u);
-  EXPECT_NE(p.RowText(4).find("│Print          │"), std::string::npos);
+  EXPECT_EQ(p.RowText(4).find("│Print"), 23u);
 
   // Right: the Shopping submenu, columns 33 to 49.
   p.Send(e2e::xterm::kRight);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(4).find("│Delete All     │") != std::string::npos; }))
-      << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(4).find("│Delete All     │") != std::string::npos &&
+           p.RowText(3).find("│Edit") == 33u &&
+           p.RowText(24).find("Maintain the Shopping List file.") != std::string::npos;
+  })) << p.ScreenText();
   EXPECT_EQ(p.RowText(4).find("│Delete All"), 33u);
   EXPECT_EQ(p.RowText(3).find("│Edit"), 33u);
   EXPECT_NE(p.RowText(24).find("Maintain the Shopping List file."), std::string::npos);
@@ -168,15 +174,15 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
     EXPECT_FALSE(f.starts_with("PX")) << f;  // no scratch table left
   }
   EXPECT_EQ(made, soups);
-  std::string out;
-  if (!RunCommand("/usr/bin/python3 -c 'import dbfread'", &out)) GTEST_SKIP() << "python3-dbfread missing";
-  ASSERT_TRUE(RunCommand(
-      "/usr/bin/python3 -c 'import sys, dbfread\n"
-      "t = dbfread.DBF(sys.argv[1], load=True)\n"
-      "print(len(t.records), \" \".join(f.name + f.type + str(f.length) for f in t.fields))' " +
-          (fs::path(dir.path()) / "SOUPS.DBF").string(),
-      &out))
-      << out;
+  if (!interop::HaveDbfread()) GTEST_SKIP() << "python3-dbfread missing";
+  const interop::CommandResult read = interop::RunCommand(
+      {"/usr/bin/python3", "-c",
+       "import sys, dbfread\n"
+       "t = dbfread.DBF(sys.argv[1], load=True)\n"
+       "print(len(t.records), ' '.join(f.name + f.type + str(f.length) for f in t.fields))",
+       (fs::path(dir.path()) / "SOUPS.DBF").string()});
+  ASSERT_EQ(read.exit_code, 0) << read.out << read.err;
+  const std::string& out = read.out;
   EXPECT_EQ(out, "0 RNUMN4 NAMEC40 KINGC30 SOURCEC40 TXTM10 TAGL1\n");
 }
 
