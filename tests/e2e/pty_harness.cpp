@@ -21,29 +21,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/screen.h"
+
 namespace e2e {
 namespace {
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
 }
 
 int ColorIndex(const VTermColor& c, bool fg) {
@@ -284,7 +268,7 @@ TermCell PtyProgram::CellAt(int row, int col) const {
 std::string PtyProgram::RowText(int row) const {
   std::string text;
   const int n = cols();
-  for (int col = 0; col < n; ++col) AppendUtf8(text, CellAt(row, col).ch);
+  for (int col = 0; col < n; ++col) console::AppendUtf8(text, CellAt(row, col).ch);
   const std::size_t end = text.find_last_not_of(' ');
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;

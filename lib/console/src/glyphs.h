@@ -10,9 +10,6 @@ namespace console {
 // terminal that cannot show Unicode (lines become + - | =, blocks #).
 char AsciiLookAlike(std::uint8_t code);
 
-// Appends `ch` to `out` as UTF-8.
-void AppendUtf8(std::string& out, char32_t ch);
-
 // Decodes the UTF-8 character at the start of `bytes` into *ch.  Returns its
 // length in bytes, 0 when `bytes` is empty or holds only the beginning of a
 // character, -1 when the bytes are not valid UTF-8.

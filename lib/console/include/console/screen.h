@@ -92,6 +92,8 @@ class Screen {
 // 127 as a house), and back (0 when Unicode has no CP437 form).
 char32_t Cp437ToUnicode(std::uint8_t code);
 int UnicodeToCp437(char32_t ch);  // -1 when CP437 has no such character
+// Appends the Unicode character `ch` to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
 // CP437 bytes -> UTF-8 text (every byte shown as its glyph).
 std::string Cp437ToUtf8(std::string_view cp437);
 // UTF-8 -> CP437; characters CP437 lacks become '?'.
