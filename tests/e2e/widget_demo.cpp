@@ -125,7 +125,7 @@ class RowSource : public console::BrowseSource {
 // The cells of row `row`: the selectable items of the pick list name the
 // rows in turn.
 std::string NumberCell(long row) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%3ld", row);
   return text;
 }
@@ -142,13 +142,13 @@ std::string NameCell(long row) {
 }
 
 std::string AisleCell(long row) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "Aisle %2ld", row % 12 + 1);
   return text;
 }
 
 std::string PriceCell(long row) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%8.2f", 0.37 * static_cast<double>(row));
   return text;
 }
