@@ -499,9 +499,7 @@ std::size_t LastWordOfLine(const std::string& text, int n) {
 // was.
 TEST_P(WidgetsE2e, MemoKeysSharingCodesKeepTheirOwnMeanings) {
   const std::string down(xt::kDown), end(xt::kEnd);
-  // Ctrl-B is tmux's own prefix key; pressed twice it reaches the program.
-  const std::string ctrl_b = GetParam() == Via::kXterm ? "\x02" : "\x02\x02";
-  const MemoKeyCase cases[] = {
+  std::vector<MemoKeyCase> cases = {
       {"Home goes to the start of the line", down + end + std::string(xt::kHome),
        [](const std::string& t) { return LineStart(t, 2); }},
       {"Ctrl-A goes a word left", down + end + "\x01",
@@ -514,8 +512,6 @@ TEST_P(WidgetsE2e, MemoKeysSharingCodesKeepTheirOwnMeanings) {
        [](const std::string& t) { return SecondWordOfLine(t, 2); }},
       {"Ctrl-Right goes a word right", std::string(xt::kCtrlRight),
        [](const std::string& t) { return SecondWordOfLine(t, 1); }},
-      {"Ctrl-B goes to the next paragraph", ctrl_b,
-       [](const std::string& t) { return t.find("\r\n") + 2; }},
       {"Ctrl-End goes to the end of the window", std::string(xt::kCtrlEnd),
        [](const std::string& t) { return LineEnd(t, 15); }},
       {"Ctrl-Home goes to the top of the window", down + down + end + std::string(xt::kCtrlHome),
@@ -523,6 +519,13 @@ TEST_P(WidgetsE2e, MemoKeysSharingCodesKeepTheirOwnMeanings) {
       {"Ctrl-X Ctrl-D Ctrl-S Ctrl-E move as the arrows", "\x18\x04\x04\x04\x13\x05",
        [](const std::string&) { return std::size_t{2}; }},
   };
+  // Ctrl-B (next paragraph) is tested on the terminal itself only: under tmux
+  // it is the prefix key, and whether a doubled one reaches the program is
+  // tmux's business (it did not always, under load).
+  if (GetParam() == Via::kXterm) {
+    cases.push_back({"Ctrl-B goes to the next paragraph", "\x02",
+                     [](const std::string& t) { return t.find("\r\n") + 2; }});
+  }
   const std::string text = wd::MemoText();
   ASSERT_GT(text.size(), 3000u);
   ASSERT_LT(LineEnd(text, 15) - LineStart(text, 15), 70u);  // room for the "#"
