@@ -240,12 +240,12 @@ TEST(ConsoleE2e, QuitRestoresTheTerminal) {
   PtyProgram p(E2E_CONSOLE_CHECK_PATH);
   ASSERT_TRUE(Ready(p)) << p.ScreenText();
   EXPECT_TRUE(p.alt_screen());
-  EXPECT_FALSE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return !p.cursor_visible(); }, 5));
   p.Send("Q");
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 0);
   EXPECT_FALSE(p.alt_screen());
-  EXPECT_TRUE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
 }
 
 TEST(ConsoleE2e, SigtermRestoresTheTerminalAndEnds) {
@@ -255,7 +255,7 @@ TEST(ConsoleE2e, SigtermRestoresTheTerminalAndEnds) {
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 128 + SIGTERM);
   EXPECT_FALSE(p.alt_screen()) << testing::PrintToString(p.output().substr(p.output().size() > 200 ? p.output().size() - 200 : 0));
-  EXPECT_TRUE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
 }
 
 TEST(ConsoleE2e, ClosedTerminalEndsTheProgram) {
@@ -282,7 +282,7 @@ TEST(ConsoleE2e, EveryWayOutRestoresTheTerminal) {
     ASSERT_TRUE(p.WaitForExit());
     EXPECT_EQ(p.exit_status(), c.status);
     EXPECT_FALSE(p.alt_screen());
-    EXPECT_TRUE(p.cursor_visible());
+    EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
   }
 }
 

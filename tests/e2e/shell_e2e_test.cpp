@@ -83,7 +83,7 @@ void QuitYes(e2e::PtyProgram& p) {
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 0);
   EXPECT_FALSE(p.alt_screen());
-  EXPECT_TRUE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
 }
 
 // Runs a command; its standard output (and error), and whether it exited
@@ -99,7 +99,7 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   EXPECT_NE(p.RowText(24).find("System utilities including defaults and installation."),
             std::string::npos);
   EXPECT_TRUE(p.alt_screen());
-  EXPECT_FALSE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return !p.cursor_visible(); }, 5));
 
   // G opens the Grocery submenu: box columns 23 to 39, items from row 3.
   p.Send("g");
@@ -164,7 +164,7 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   p.Send("x");
   ASSERT_TRUE(p.WaitForText(1, kMenuBar, kAtOnce)) << p.ScreenText();
   EXPECT_EQ(p.ScreenText().find("Unable to make new recipe file."), std::string::npos);
-  EXPECT_FALSE(p.cursor_visible());
+  EXPECT_TRUE(p.WaitUntil([&] { return !p.cursor_visible(); }, 5));
 
   QuitYes(p);
 

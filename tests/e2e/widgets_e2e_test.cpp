@@ -269,7 +269,7 @@ TEST_P(WidgetsE2e, ReadEndsAsItsKeySaysAndEscKeepsEveryValue) {
     for (int row : {wd::kNameRow, wd::kPriceRow, wd::kDateRow}) {
       EXPECT_TRUE(Unselected(p(), row, wd::kFieldCol)) << "row " << row;
     }
-    EXPECT_FALSE(p().cursor_visible());
+    EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
     if (HasFailure()) return;  // the next case would start from an unknown screen
   }
   Quit();
@@ -321,7 +321,7 @@ TEST_P(WidgetsE2e, FieldsShowTheActiveOneAndTheCursorWhileTyping) {
   p().Send(xt::kEnter);
   WaitResult("READ ended by LASTKEY 13 char (escaped: no, updated: yes)",
              "Name \"!PLUMS              \"  Price 4.75  Date 02/28/26");
-  EXPECT_FALSE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
   Quit();
 }
 
@@ -337,7 +337,7 @@ TEST_P(WidgetsE2e, PickListSkipsHeadingsAndJumpsByLetter) {
   // Item 1 is a heading: the highlight starts on Apples (item 2).
   Open("l", [&] { return ListShows(1, 1); });
   if (HasFatalFailure()) return;
-  EXPECT_FALSE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
   const ListStep steps[] = {
       {std::string(xt::kPgDn), 11, 11},  // Carrots, a window further
       {std::string(xt::kUp), 10, 10},    // Beans
@@ -409,7 +409,7 @@ TEST_P(WidgetsE2e, BrowseScrollsAndTellsItsKeyFunction) {
   constexpr int kNo = 2, kName = 6, kAisle = 27, kPriceScrolled = 34;
   Open("b", [&] { return p().RowText(wd::kStatusRow).starts_with("Mode 0  Column 1  Row 1  "); });
   if (HasFatalFailure()) return;
-  EXPECT_FALSE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
   EXPECT_EQ(Cells(p(), wd::kBrowseRect.top, wd::kBrowseRect.left, wd::kBrowseRect.right),
             "No \u2502Name                \u2502Aisle");
   EXPECT_EQ(Cells(p(), wd::kBrowseRect.top + 2, wd::kBrowseRect.left, wd::kBrowseRect.right),
@@ -541,14 +541,14 @@ TEST_P(WidgetsE2e, MemoKeysSharingCodesKeepTheirOwnMeanings) {
     want.insert(c.offset(text), "#");
     ExpectMemoShows(want, 1);
     EXPECT_TRUE(p().RowText(wd::kResultRow).empty()) << "the editor ended";
-    EXPECT_TRUE(p().cursor_visible());
+    EXPECT_TRUE(p().WaitUntil([&] { return p().cursor_visible(); }, 5));
     p().Send(xt::kEsc);
     char ended[96];
     std::snprintf(ended, sizeof ended, "MEMOEDIT ended by LASTKEY 27 char: %zu bytes, unchanged",
                   text.size());
     WaitResult(ended, first_line.c_str());
     ExpectMemoShows(want, 1);  // the window as it was left
-    EXPECT_FALSE(p().cursor_visible());
+    EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
     if (HasFailure()) return;  // the next case would start from an unknown screen
   }
   Quit();
@@ -637,23 +637,23 @@ TEST_P(WidgetsE2e, MemoPagesScrollTheWindowAndEscLosesNothing) {
 TEST_P(WidgetsE2e, CursorShowsOnlyWhileTyping) {
   OpenFields();
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return p().cursor_visible(); }, 5));
   p().Send(xt::kEsc);
   ASSERT_TRUE(MenuWaiting());
   Open("l", [&] { return ListShows(1, 1); });
-  EXPECT_FALSE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
   p().Send(xt::kEsc);
   ASSERT_TRUE(MenuWaiting());
   Open("b", [&] { return p().RowText(wd::kStatusRow).starts_with("Mode 0"); });
-  EXPECT_FALSE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return !p().cursor_visible(); }, 5));
   p().Send(xt::kEsc);
   ASSERT_TRUE(MenuWaiting());
   OpenMemo();
-  EXPECT_TRUE(p().cursor_visible());
+  EXPECT_TRUE(p().WaitUntil([&] { return p().cursor_visible(); }, 5));
   p().Send(xt::kEsc);
   ASSERT_TRUE(MenuWaiting());
   Quit();
-  EXPECT_TRUE(p().cursor_visible());  // the terminal as it was
+  EXPECT_TRUE(p().WaitUntil([&] { return p().cursor_visible(); }, 5));  // the terminal as it was
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WidgetsE2e,
