@@ -226,40 +226,33 @@ void ShowField(Console& console, const FieldSpec& field, Attr attr) {
   Draw(console, field, text, 0, shape.shown, attr);
 }
 
-FieldSpec TextField(int row, int col, std::string& value, std::string picture) {
+namespace {
+
+FieldSpec MakeField(int row, int col, FieldTarget target, std::string picture) {
   FieldSpec f;
   f.row = row;
   f.col = col;
-  f.target = &value;
+  f.target = target;
   f.picture = std::move(picture);
   return f;
+}
+
+}  // namespace
+
+FieldSpec TextField(int row, int col, std::string& value, std::string picture) {
+  return MakeField(row, col, &value, std::move(picture));
 }
 
 FieldSpec NumberField(int row, int col, double& value, int width, int decimals, std::string picture) {
-  FieldSpec f;
-  f.row = row;
-  f.col = col;
-  f.target = NumberRef{&value, width, decimals};
-  f.picture = std::move(picture);
-  return f;
+  return MakeField(row, col, NumberRef{&value, width, decimals}, std::move(picture));
 }
 
 FieldSpec DateField(int row, int col, calendar::Date& value, std::string picture) {
-  FieldSpec f;
-  f.row = row;
-  f.col = col;
-  f.target = &value;
-  f.picture = std::move(picture);
-  return f;
+  return MakeField(row, col, &value, std::move(picture));
 }
 
 FieldSpec LogicalField(int row, int col, bool& value, std::string picture) {
-  FieldSpec f;
-  f.row = row;
-  f.col = col;
-  f.target = &value;
-  f.picture = std::move(picture);
-  return f;
+  return MakeField(row, col, &value, std::move(picture));
 }
 
 ReadResult READ(Console& console, const std::vector<FieldSpec>& fields) {
