@@ -14,6 +14,7 @@
 #include "mem_file_system.h"
 #include "recipes/recipe_file.h"
 #include "ui/error_report.h"
+#include "ui/message_spy_testing.h"
 #include "ui/messages.h"
 #include "ui/ui_testing.h"
 
@@ -249,59 +250,13 @@ TEST_F(MkRecipTest, RefusedNameBeepsAndStaysInTheField) {
 
 // Row 24 while each file of the creation steps comes into being, with every
 // write the engine makes: one message per step, in order, each centred.
-class RowSpy final : public xbase::FileSystem {
- public:
-  RowSpy(xbase::FileSystem& base, const console::Screen& screen) : base_(base), screen_(screen) {}
-  std::vector<std::string> messages;  // row 24 at each file operation, repeats dropped
-  bool all_centred = true;
-
-  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path,
-                                                   xbase::OpenMode mode) override {
-    Seen();
-    auto file = base_.Open(path, mode);
-    if (!file.ok()) return file;
-    return std::unique_ptr<xbase::File>(new SpyFile(*this, std::move(file.value())));
-  }
-  xbase::Status Rename(const std::string& f, const std::string& t) override { Seen(); return base_.Rename(f, t); }
-  xbase::Status Remove(const std::string& p) override { Seen(); return base_.Remove(p); }
-  bool Exists(const std::string& p) override { return base_.Exists(p); }
-  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
-  xbase::Result<std::vector<std::string>> List(const std::string& d) override { return base_.List(d); }
-  xbase::Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
-  xbase::Result<std::uint64_t> FreeSpace(const std::string& p) override { return base_.FreeSpace(p); }
-
- private:
-  class SpyFile final : public xbase::File {
-   public:
-    SpyFile(RowSpy& spy, std::unique_ptr<xbase::File> f) : spy_(spy), f_(std::move(f)) {}
-    xbase::Status ReadAt(std::uint64_t o, std::size_t n, std::string* out) override { return f_->ReadAt(o, n, out); }
-    xbase::Status WriteAt(std::uint64_t o, std::string_view d) override { spy_.Seen(); return f_->WriteAt(o, d); }
-    xbase::Status Truncate(std::uint64_t n) override { spy_.Seen(); return f_->Truncate(n); }
-    xbase::Status Sync() override { return f_->Sync(); }
-    xbase::Result<std::uint64_t> Size() override { return f_->Size(); }
-    xbase::Status Lock(bool exclusive) override { return f_->Lock(exclusive); }
-
-   private:
-    RowSpy& spy_;
-    std::unique_ptr<xbase::File> f_;
-  };
-
-  void Seen() {
-    std::string row = console::ScreenRow(screen_, 24);
-    row.erase(0, row.find_first_not_of(' '));
-    if (row.empty()) return;
-    if (screen_.RowText(24) != MESS_CENT(row, 80)) all_centred = false;
-    if (messages.empty() || messages.back() != row) messages.push_back(row);
-  }
-  xbase::FileSystem& base_;
-  const console::Screen& screen_;
-};
 
 TEST(MkRecipSteps, OneCentredMessagePerStep) {
   xbase::MemFileSystem mem;
   ASSERT_TRUE(mem.MakeDir("/FOOD").ok());
   console::HeadlessConsole hc;
-  RowSpy spy(mem, hc.console.screen());
+  testing::MessageSpy spy(mem);
+  spy.screen = &hc.console.screen();
   xbase::DosFileSystem dos(spy, "/FOOD");
   xbase::Workspace db(dos);
   Session s{hc.console, dos, db, {}};
