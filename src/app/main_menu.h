@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/one_based.h"
-#include "app/session.h"
+#include "core/one_based.h"
+#include "core/session.h"
 #include "console/screen.h"
 
 namespace pantrix {

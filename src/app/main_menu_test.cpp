@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session_testing.h"
+#include "core/session_testing.h"
 #include "console/attr.h"
 #include "console/keys.h"
 #include "mem_file_system.h"

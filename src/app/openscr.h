@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

@@ -1,9 +1,9 @@
 #include "app/pantrix.h"
 
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 #include "app/main_menu.h"
 #include "app/openscr.h"
-#include "data/file_ck.h"
+#include "app/file_ck.h"
 #include "data/sysparm.h"
 #include "dos/current_dir.h"
 

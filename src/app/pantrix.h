@@ -3,7 +3,7 @@
 // areas.
 #pragma once
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

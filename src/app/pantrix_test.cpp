@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/session_testing.h"
+#include "core/session_testing.h"
 #include "console/attr.h"
 #include "console/keys.h"
 #include "fixture_files.h"

@@ -23,7 +23,7 @@
 // On return no table is open and area 1 is selected.
 #pragma once
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

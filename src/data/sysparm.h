@@ -6,7 +6,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

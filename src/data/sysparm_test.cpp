@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_testing.h"
+#include "core/session_testing.h"
 #include "fixture_files.h"
 #include "mem_file_system.h"
 #include "ui/error_report.h"

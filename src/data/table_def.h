@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cctype>
 
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 #include "console/field.h"
 #include "console/keys.h"
 #include "recipes/recipe_create.h"

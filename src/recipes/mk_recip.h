@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

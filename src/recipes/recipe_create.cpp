@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 #include "data/scratch_table.h"
 #include "recipes/recipe_file.h"
 #include "ui/error_report.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
 #include "ui/pickers.h"

@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "data/table_def.h"
 
 namespace pantrix::recipe_file {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 #include "console/keys.h"
 #include "recipes/recipe_create.h"
 #include "ui/ui_testing.h"

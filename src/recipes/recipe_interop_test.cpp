@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/session_testing.h"
+#include "core/session_testing.h"
 #include "recipes/mk_recip.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -16,7 +16,7 @@
 namespace pantrix {
 namespace {
 
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
+const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 // The table as dbfread sees it: the record count, then one line per field.
 constexpr const char* kDbfRead =

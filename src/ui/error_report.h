@@ -30,7 +30,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "xbase/status.h"
 
 namespace pantrix {

@@ -48,7 +48,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "console/printer.h"
 
 namespace pantrix {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/session_testing.h"
+#include "core/session_testing.h"
 #include "console_testing.h"
 #include "mem_file_system.h"
 

@@ -19,7 +19,7 @@
 namespace xbase {
 namespace {
 
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
+const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 using Walk = std::vector<std::pair<std::string, std::uint32_t>>;
 

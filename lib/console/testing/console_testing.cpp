@@ -12,6 +12,14 @@ std::string ScreenRow(const Screen& screen, int row) {
   return text;
 }
 
+std::string ScreenText(const Screen& screen, int row, int col, int len) {
+  if (row < 0 || row >= Screen::kRows) return "";
+  const std::string cells = screen.RowText(row);
+  col = std::clamp(col, 0, Screen::kCols);
+  len = std::clamp(len, 0, Screen::kCols - col);
+  return Cp437ToUtf8(cells.substr(static_cast<std::size_t>(col), static_cast<std::size_t>(len)));
+}
+
 std::vector<std::string> ScreenRows(const Screen& screen, int top, int bottom) {
   std::vector<std::string> rows;
   for (int row = std::max(top, 0); row <= std::min(bottom, Screen::kRows - 1); ++row) {

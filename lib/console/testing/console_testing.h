@@ -16,6 +16,8 @@ namespace console {
 // CP437 glyphs decoded, trailing blanks removed.
 std::vector<std::string> ScreenRows(const Screen& screen, int top, int bottom);
 std::string ScreenRow(const Screen& screen, int row);
+// The `len` cells from (row, col) as UTF-8, blanks kept.
+std::string ScreenText(const Screen& screen, int row, int col, int len);
 
 // Rows top..bottom as one letter per cell: legend[attr], '?' for an
 // attribute the legend lacks.  All 80 columns (no trimming), or the columns

@@ -55,7 +55,7 @@ struct ToolDump {
 inline ToolDump NtxDumpHost(const std::string& host_path) {
   ToolDump d;
   const interop::CommandResult r = interop::RunCommand(
-      {"/usr/bin/python3", std::string(PANTRIX_FIXTURES) + "/../tools/ntxdump.py", host_path,
+      {"/usr/bin/python3", std::string(PANTRIX_FIXTURES) + "/../../../shared/tools/ntxdump.py", host_path,
        "--keys", "--check"});
   d.output = r.out + r.err;
   d.check_ok = r.exit_code == 0 && d.output.find("order OK") != std::string::npos;

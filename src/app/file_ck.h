@@ -3,7 +3,7 @@
 // aisle list is printed to a file (DISK_CK).
 #pragma once
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 

@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "app/fill_names.h"
-#include "app/session_testing.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
 #include "console/keys.h"
 #include "data/categories.h"
-#include "data/file_ck.h"
+#include "app/file_ck.h"
 #include "data/install.h"
 #include "faulty_file_system.h"
 #include "mem_file_system.h"

@@ -1,4 +1,4 @@
-#include "data/file_ck.h"
+#include "app/file_ck.h"
 
 #include <string>
 

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <string>
 
-#include "app/fill_names.h"
-#include "app/session_testing.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
 #include "data/categories.h"
-#include "data/file_ck.h"
+#include "app/file_ck.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
 namespace pantrix {
 namespace {
 
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../tools";
+const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 // The output of an outside program, or a failure naming what it printed.
 ::testing::AssertionResult Runs(const std::vector<std::string>& argv, std::string* out) {

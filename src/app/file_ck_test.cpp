@@ -1,14 +1,14 @@
 // The system-file check on a system that exists in part: existing files
 // are never touched, a missing index is built, a table another copy of the
 // program holds is reported as in use and can be retried; and DISK_CK.
-#include "data/file_ck.h"
+#include "app/file_ck.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "app/fill_names.h"
-#include "app/session_testing.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
 #include "console/keys.h"
 #include "mem_file_system.h"
 #include "ui/error_report.h"

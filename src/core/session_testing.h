@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/session.h"
+#include "core/session.h"
 #include "console_testing.h"
 #include "xbase/dos_fs.h"
 #include "xbase/work_area.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "app/one_based.h"
+#include "core/one_based.h"
 #include "console/console.h"
 #include "xbase/dos_fs.h"
 #include "xbase/work_area.h"

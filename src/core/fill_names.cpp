@@ -1,4 +1,4 @@
-#include "app/fill_names.h"
+#include "core/fill_names.h"
 
 namespace pantrix {
 

@@ -2,7 +2,7 @@
 // name into the full paths every feature opens (FN and NX of the globals).
 #pragma once
 
-#include "app/session.h"
+#include "core/session.h"
 
 namespace pantrix {
 
