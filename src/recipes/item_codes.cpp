@@ -1,0 +1,232 @@
+#include "recipes/item_codes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/aisle_table.h"
+#include "data/masshop_table.h"
+#include "data/usrshop_table.h"
+#include "ui/alerts.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "xbase/value.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "ADD2USHOP";
+constexpr int kMissingSystemFileAlert = 0;
+
+// Quantities are handled in hundredths, the precision of QUANTITY (N 5.2),
+// so that adding many of them never drifts.
+using Cents = std::int64_t;
+constexpr Cents kMaxCodeQuantity = 99999999;  // 999999.99: the most a code reads as
+constexpr Cents kMaxShopQuantity = 9999;      // 99.99: the most QUANTITY holds
+constexpr double kLimitMessageWait = 5;       // seconds
+
+// Item numbers of the master list are N 4: 0 to 9999 name a slot directly.
+constexpr int kItemNumbers = 10000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number at the start of `text` (digits, then optionally a point
+// and digits), in hundredths rounded to the nearest, at most `ceiling`; 0
+// when `text` does not start with a digit or a point.  `used` gets the
+// number of characters read.
+Cents LeadingCents(std::string_view text, Cents ceiling, std::size_t* used = nullptr) {
+  std::size_t i = 0;
+  Cents whole = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    whole = std::min<Cents>(whole * 10 + (text[i] - '0'), ceiling);
+  }
+  int fraction = 0;  // thousandths, for rounding to hundredths
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    int scale = 100;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      fraction += (text[i] - '0') * scale;
+      scale /= 10;
+    }
+  }
+  if (used != nullptr) *used = i;
+  return std::min<Cents>(whole * 100 + (fraction + 5) / 10, ceiling);
+}
+
+// The whole number at the start of `text` (its digits), at most a number no
+// item has; 0 when `text` does not start with a digit.
+int LeadingWhole(std::string_view text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) {
+    n = std::min(n * 10 + (text[i] - '0'), kItemNumbers);
+  }
+  return n;
+}
+
+std::string CentsText(Cents c) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld.%02lld", static_cast<long long>(c / 100),
+                static_cast<long long>(c % 100));
+  return buf;
+}
+
+// One slot of the working table: an item row of the master list.
+struct Slot {
+  int itemno;
+  bool mult;
+  Cents total = 0;
+};
+
+// The first of the files ADD2USHOP needs that is missing, as the alert
+// names it; nullopt when all are there.
+std::optional<std::string> FirstMissingFile(Session& s) {
+  struct Need {
+    const std::string& path;
+    const std::string& name;
+  };
+  const std::array<Need, 5> needs = {{
+      {s.g.FN[masshop_table::kSlot], s.g.FILE_NAME[masshop_table::kSlot]},
+      {s.g.NX[masshop_table::kItemnoSlot], s.g.FILE_NAMTX[masshop_table::kItemnoSlot]},
+      {s.g.FN[usrshop_table::kSlot], s.g.FILE_NAME[usrshop_table::kSlot]},
+      {s.g.NX[usrshop_table::kUitemSlot], s.g.FILE_NAMTX[usrshop_table::kUitemSlot]},
+      {s.g.FN[aisle_table::kSlot], s.g.FILE_NAME[aisle_table::kSlot]},
+  }};
+  for (const Need& need : needs) {
+    if (!s.fs.Exists(need.path) || s.fs.IsDirectory(need.path)) return need.name;
+  }
+  return std::nullopt;
+}
+
+// Step 3: the working table, one slot per item row in item-number order.
+std::vector<Slot> ReadMasterList(Session& s) {
+  // The number of categories: the master list holds one category row for
+  // each, so the rest of its records are the items.
+  Check(s, kProc, s.db.Select(aisle_table::kArea));
+  const std::string& aisle = s.g.FN[aisle_table::kSlot];
+  RetryOpen(s, kProc, aisle, [&] { return s.db.Use(aisle); });
+  const std::uint32_t categories = s.db.LastRec();
+  s.db.CloseArea();
+
+  masshop_table::Open(s, kProc);
+  std::vector<Slot> slots;
+  slots.reserve(s.db.LastRec() > categories ? s.db.LastRec() - categories : 0);
+  while (!s.db.Eof()) {
+    const double number = Check(s, kProc, s.db.GetNum(masshop_table::ITEMNO));
+    const int itemno = static_cast<int>(std::lround(number));
+    if (itemno % 100 != 0) {
+      slots.push_back({itemno, Check(s, kProc, s.db.GetBool(masshop_table::MULT))});
+    }
+    Check(s, kProc, s.db.Skip());
+  }
+  s.db.CloseArea();
+  return slots;
+}
+
+// Step 4: the entries' quantities added up in their slots.
+void AddUpEntries(std::vector<Slot>& slots, std::string_view item_list) {
+  // The first slot of each item number.
+  std::vector<int> first(kItemNumbers, -1);
+  for (std::size_t i = slots.size(); i-- > 0;) {
+    const int n = slots[i].itemno;
+    if (n > 0 && n < kItemNumbers) first[static_cast<std::size_t>(n)] = static_cast<int>(i);
+  }
+  std::size_t at = 0;
+  for (std::size_t end; (end = item_list.find('*', at)) != std::string_view::npos; at = end + 1) {
+    const std::string_view entry = item_list.substr(at, end - at);
+    const int itemno = LeadingWhole(entry);
+    if (itemno <= 0 || itemno >= kItemNumbers || first[static_cast<std::size_t>(itemno)] < 0) continue;
+    Slot& slot = slots[static_cast<std::size_t>(first[static_cast<std::size_t>(itemno)])];
+    const std::size_t slash = entry.find('/');
+    const Cents quantity =
+        slash == std::string_view::npos ? 0 : LeadingCents(entry.substr(slash + 1), kMaxCodeQuantity);
+    if (slot.mult) slot.total = std::min(slot.total + quantity, kMaxCodeQuantity * 1000);
+    if (slot.total == 0) slot.total = 100;
+  }
+}
+
+// Step 5: the totals written to the shopping list.  Returns the first item
+// whose quantity had to be limited, or 0.
+int WriteShoppingList(Session& s, const std::vector<Slot>& slots) {
+  usrshop_table::Open(s, kProc);
+  int first_limited = 0;
+  auto limited = [&](const Slot& slot, Cents quantity) {
+    if (quantity <= kMaxShopQuantity) return quantity;
+    if (first_limited == 0) first_limited = slot.itemno;
+    return kMaxShopQuantity;
+  };
+  for (const Slot& slot : slots) {
+    if (slot.total == 0) continue;
+    const bool found =
+        Check(s, kProc, s.db.Seek(xbase::Value::Number(slot.itemno)));
+    if (!found) {
+      const Cents quantity = limited(slot, slot.total);
+      Check(s, kProc, s.db.AppendBlank());
+      Check(s, kProc, s.db.ReplaceNum(usrshop_table::ITEMNO, slot.itemno));
+      Check(s, kProc, s.db.ReplaceNum(usrshop_table::QUANTITY, static_cast<double>(quantity) / 100));
+    } else if (slot.mult) {
+      const double now = Check(s, kProc, s.db.GetNum(usrshop_table::QUANTITY));
+      const Cents quantity = limited(slot, std::llround(now * 100) + slot.total);
+      Check(s, kProc, s.db.ReplaceNum(usrshop_table::QUANTITY, static_cast<double>(quantity) / 100));
+    }
+  }
+  s.db.CloseArea();
+  return first_limited;
+}
+
+}  // namespace
+
+std::string FILL_ITEM(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::string list;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at)) {
+    ++at;  // past the marker
+    std::size_t digits = 0;
+    while (at + digits < text.size() && IsDigit(text[at + digits])) ++digits;
+    std::string_view number = text.substr(at, digits);
+    number.remove_prefix(std::min(number.find_first_not_of('0'), number.size()));
+    list += number.empty() ? "0" : std::string(number);
+    list += '/';
+    Cents quantity = 0;
+    if (digits > 0) {
+      at += digits;
+      // Exactly one separator, unless it is the next code's marker.
+      if (at < text.size() && text[at] != '@') {
+        ++at;
+        std::size_t used = 0;
+        quantity = LeadingCents(text.substr(at), kMaxCodeQuantity, &used);
+        at += used;
+      }
+    }
+    list += quantity == 0 ? "0" : CentsText(quantity);
+    list += '*';
+  }
+  return list;
+}
+
+int ADD2USHOP(Session& s, std::string_view item_list) {
+  if (item_list.find('*') == std::string_view::npos) return 0;
+  if (const std::optional<std::string> missing = FirstMissingFile(s)) {
+    DO_ALERT(s, kMissingSystemFileAlert, *missing);
+    return 0;
+  }
+  ShowMessage(s, "Getting Master Shopping List.");
+  std::vector<Slot> slots = ReadMasterList(s);
+  ShowMessage(s, "Comparing recipe items to Master Shopping List.");
+  AddUpEntries(slots, item_list);
+  ShowMessage(s, "Adding items from recipe(s) to User's Shopping List.");
+  const int first_limited = WriteShoppingList(s, slots);
+  if (first_limited != 0) {
+    ShowMessage(s, "Quantity of item " + std::to_string(first_limited) + " limited to 99.99.");
+    s.con.INKEY(kLimitMessageWait);
+  }
+  return 1;
+}
+
+}  // namespace pantrix
