@@ -1,6 +1,7 @@
 // The output device protocol (see output.h for the steps).
 #include "ui/output.h"
 
+#include <cctype>
 #include <cerrno>
 #include <utility>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr std::string_view kPagePrompt = "Press [ESC] to abort, any other key to continue.";
 constexpr std::string_view kAnyKey = "Press any key to continue.";
 constexpr double kClosingWait = 3;  // seconds
+constexpr std::string_view kOwnFileRefused =
+    "That file holds PANTRIX data and may not be replaced. Choose another name.";
+// The saved defaults, in the current directory.
+constexpr std::string_view kDefaultsFile = "SYSPARM.MEM";
 
 std::string Trim(std::string_view t) {
   const std::size_t first = t.find_first_not_of(' ');
@@ -66,6 +71,18 @@ console::PrintFileOpener OpenerOn(xbase::FileSystem& fs) {
   };
 }
 
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The host path of a DOS path, in upper case ("" when it names nothing).
+std::string FoldedHostPath(Session& s, std::string_view dos_path) {
+  if (dos_path.empty()) return "";
+  const xbase::Result<std::string> host = s.fs.HostPath(dos_path);
+  return host.ok() ? Folded(host.value()) : "";
+}
+
 xbase::Status AsStatus(const console::PrintResult& r) {
   if (r.error_number == ENOENT) return xbase::Status::NotFound(r.detail);
   return xbase::Status::IOError(r.detail, r.error_number);
@@ -78,6 +95,26 @@ std::string PrinterFileName(std::string_view name) {
   const std::size_t sep = n.find_last_of("/\\:");
   if (n.find('.', sep == std::string::npos ? 0 : sep + 1) == std::string::npos) n += ".PRN";
   return n;
+}
+
+bool IsOwnFile(Session& s, std::string_view name) {
+  const std::string target = FoldedHostPath(s, PrinterFileName(name));
+  if (target.empty()) return false;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    if (target == FoldedHostPath(s, s.g.FN[k]) || target == FoldedHostPath(s, s.g.NX[k])) return true;
+  }
+  if (target == FoldedHostPath(s, kDefaultsFile)) return true;
+  // Any table, memo file or index in the recipe directory is (or may become)
+  // a recipe file's.
+  const std::size_t slash = target.find_last_of('/');
+  const std::size_t dot = target.find_last_of('.');
+  if (slash == std::string::npos || dot == std::string::npos || dot < slash) return false;
+  const std::string ext = target.substr(dot);
+  if (ext != ".DBF" && ext != ".DBT" && ext != ".NTX") return false;
+  const std::string recipe_dir = FoldedHostPath(s, s.g.DAT_DRV);
+  std::string dir = target.substr(0, slash);
+  if (dir.empty()) dir = "/";
+  return !recipe_dir.empty() && (dir == recipe_dir || dir + "/" == recipe_dir);
 }
 
 bool EnoughSpace(Session& s, std::string_view dir, std::uint64_t bytes) {
@@ -123,10 +160,20 @@ Printout::Prepared Printout::Prepare() {
     return Prepared::kRefused;
   }
   std::string proposed = s_.g.SYS_DRV + "\\" + spec_.default_file;
+  bool refused = false;
   for (;;) {
     const std::string answer = MK_FNAME(s_, proposed);
     const std::string name = Trim(answer);
+    if (refused) BLANKLINE(s_);
     if (answer == "NONE") return Prepared::kCancelled;
+    // A table, index or the defaults file would be cut to nothing by the
+    // printout: never accepted, whatever the user answers next.
+    refused = IsOwnFile(s_, name);
+    if (refused) {
+      ShowMessage(s_, kOwnFileRefused);
+      proposed = answer;
+      continue;
+    }
     // The file that will be written: a name without an extension gets .PRN,
     // so that is the one that must not be replaced unasked.
     if (!s_.fs.Exists(PrinterFileName(name))) {

@@ -8,8 +8,10 @@
 //
 //   Prepare  printer: ISPRINTER(), else alert 6 ("Printer is unavailable.").
 //            file: the free-space test (alert 25), the file-name window
-//            (MK_FNAME, proposing SYS_DRV + "\" + default_file), and, for a
-//            file that exists, alert 28: O (or any other key) replaces it,
+//            (MK_FNAME, proposing SYS_DRV + "\" + default_file); a name of
+//            one of the system's own files (IsOwnFile) is refused with a
+//            message on row 24 and asked again; for a file that exists,
+//            alert 28: O (or any other key) replaces it,
 //            N asks again proposing the name just typed, Esc gives up.
 //            screen: nothing.
 //   Start    printer: the printer message on row 24, output to the printer,
@@ -165,6 +167,13 @@ int RunPrintout(Session& s, int device, const PrintoutSpec& spec,
 // (a drive that cannot be asked counts as full).  The printouts whose space
 // rule depends on what they print test with it themselves.
 bool EnoughSpace(Session& s, std::string_view dir, std::uint64_t bytes);
+
+// True when the printer file `name` would be (after PrinterFileName) one of
+// the system's own files: a system table or index (FN, NX, the current
+// recipe file's too), SYSPARM.MEM in the current directory, or any .DBF,
+// .DBT or .NTX in the recipe directory DAT_DRV.  Paths are compared as the
+// host resolves them, without regard to case.
+bool IsOwnFile(Session& s, std::string_view name);
 
 // The name a printer file gets: ".PRN" added when the last part of `name`
 // (after the last \, / or :) has no extension.

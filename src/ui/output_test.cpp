@@ -9,6 +9,7 @@
 
 #include "calendar/date.h"
 #include "console/keys.h"
+#include "core/fill_names.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/output.h"
@@ -28,6 +29,11 @@ std::vector<std::string> Split(const std::string& text, const std::string& sep) 
   }
   parts.push_back(text.substr(start));
   return parts;
+}
+
+std::string Upper(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
 }
 
 // A printout of numbered lines under a heading, as the list printouts are.
@@ -195,6 +201,52 @@ TEST_F(Output, NameWithoutExtensionGetsPrnAndIsProtectedToo) {
   EXPECT_EQ(*Disk("/FOOD/OUT.PRN"), first);
   EXPECT_EQ(PrinterFileName("C:\\FOOD.D\\OUT"), "C:\\FOOD.D\\OUT.PRN");
   EXPECT_EQ(PrinterFileName("C:\\FOOD\\OUT.TXT"), "C:\\FOOD\\OUT.TXT");
+}
+
+// A printer file named like one of the system's own files would be cut to
+// nothing: it is refused on row 24, the name asked again, the file untouched.
+TEST_F(Output, TheSystemsOwnFilesAreNeverPrintedOver) {
+  FILL_NAMES(s(), 0);
+  (void)disk_.MakeDir("/RCP");
+  s().g.DAT_DRV = "C:\\RCP";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"C:\\FOOD\\masshop.dbf", "/FOOD/MASSHOP.DBF"},     // a table, any case
+      {"aisle.dbf", "/FOOD/AISLE.DBF"},                   // relative to the current directory
+      {"C:\\FOOD\\..\\FOOD\\Itemno.Ntx", "/FOOD/ITEMNO.NTX"},
+      {"C:\\FOOD\\MDATE.NTX", "/FOOD/MDATE.NTX"},         // an index not yet built
+      {"C:\\FOOD\\sysparm.mem", "/FOOD/SYSPARM.MEM"},
+      {"C:\\RCP\\SOUPS.DBT", "/RCP/SOUPS.DBT"},           // a recipe file's memo file
+      {"C:\\RCP\\NEW.NTX", "/RCP/NEW.NTX"},
+  };
+  for (const auto& [typed, host] : files) {
+    const bool existed = host != "/FOOD/MDATE.NTX" && host != "/RCP/NEW.NTX";
+    if (existed) disk_.SetFile(host, "keep");
+    keys().PushCode(console::key::kCtrlY);
+    keys().Type(typed + "\r");
+    keys().Checkpoint([&](const console::Screen& sc) {
+      EXPECT_EQ(console::ScreenRow(sc, 24),
+                "   That file holds PANTRIX data and may not be replaced. Choose another name.")
+          << typed;
+      EXPECT_NE(console::ScreenRow(sc, 9).find("PATH\\FILENAME: " + Upper(typed)), std::string::npos)
+          << typed;
+    });
+    keys().PushCode(console::key::kEsc);
+    EXPECT_EQ(Print(kDeviceFile, 3), -1) << typed;
+    EXPECT_EQ(Row(24), "") << typed;
+    EXPECT_EQ(Disk(host.c_str()), existed ? std::optional<std::string>("keep") : std::nullopt) << typed;
+  }
+  EXPECT_EQ(bodies_, 0);
+
+  // Other names in those directories print as usual, after one refusal too.
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\FOOD\\USRSHOP.DBF\r");
+  keys().PushCode(console::key::kCtrlY);
+  keys().Type("C:\\RCP\\SOUPS.TXT\r");
+  EXPECT_EQ(Print(kDeviceFile, 3), 1);
+  ASSERT_TRUE(Disk("/RCP/SOUPS.TXT"));
+  EXPECT_FALSE(Disk("/FOOD/USRSHOP.DBF"));
+  EXPECT_FALSE(IsOwnFile(s(), "C:\\FOOD\\SOUPS.DBF"));  // not the recipe directory
+  EXPECT_FALSE(IsOwnFile(s(), "C:\\FOOD\\ASLE"));       // ASLE.PRN
 }
 
 TEST_F(Output, PrinterFileThatCannotBeCreatedIsRetried) {
