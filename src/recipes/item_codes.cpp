@@ -15,6 +15,7 @@
 #include "ui/alerts.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
+#include "xbase/file_system.h"
 #include "xbase/value.h"
 
 namespace pantrix {
@@ -149,33 +150,88 @@ void AddUpEntries(std::vector<Slot>& slots, std::string_view item_list) {
   }
 }
 
-// Step 5: the totals written to the shopping list.  Returns the first item
-// whose quantity had to be limited, or 0.
-int WriteShoppingList(Session& s, const std::vector<Slot>& slots) {
+// A change of the shopping list: a row's new quantity, or a new row.
+struct Change {
+  std::uint32_t recno;  // 0: a new row
+  int itemno;
+  Cents quantity;
+};
+
+// Step 5, planned: the shopping-list row of each slot with a total, found
+// through UITEM.NTX, and what becomes of it.  `first_limited` gets the first
+// item whose quantity had to be limited, or 0.  Leaves USRSHOP.DBF open in
+// area 3.
+std::vector<Change> PlanChanges(Session& s, const std::vector<Slot>& slots, int* first_limited) {
   usrshop_table::Open(s, kProc);
-  int first_limited = 0;
+  *first_limited = 0;
   auto limited = [&](const Slot& slot, Cents quantity) {
     if (quantity <= kMaxShopQuantity) return quantity;
-    if (first_limited == 0) first_limited = slot.itemno;
+    if (*first_limited == 0) *first_limited = slot.itemno;
     return kMaxShopQuantity;
   };
+  std::vector<Change> changes;
   for (const Slot& slot : slots) {
     if (slot.total == 0) continue;
-    const bool found =
-        Check(s, kProc, s.db.Seek(xbase::Value::Number(slot.itemno)));
-    if (!found) {
-      const Cents quantity = limited(slot, slot.total);
-      Check(s, kProc, s.db.AppendBlank());
-      Check(s, kProc, s.db.ReplaceNum(usrshop_table::ITEMNO, slot.itemno));
-      Check(s, kProc, s.db.ReplaceNum(usrshop_table::QUANTITY, static_cast<double>(quantity) / 100));
+    if (!Check(s, kProc, s.db.Seek(xbase::Value::Number(slot.itemno)))) {
+      changes.push_back({0, slot.itemno, limited(slot, slot.total)});
     } else if (slot.mult) {
       const double now = Check(s, kProc, s.db.GetNum(usrshop_table::QUANTITY));
-      const Cents quantity = limited(slot, std::llround(now * 100) + slot.total);
-      Check(s, kProc, s.db.ReplaceNum(usrshop_table::QUANTITY, static_cast<double>(quantity) / 100));
+      changes.push_back({s.db.Recno(), slot.itemno, limited(slot, std::llround(now * 100) + slot.total)});
     }
   }
+  return changes;
+}
+
+// Step 5, done: the shopping list with its changes is written beside it
+// (USRSHOP.NEW with its index UITEM.NEW) and renamed over USRSHOP.DBF and
+// UITEM.NTX, so that a failed write (a full disk, an I/O error) leaves the
+// shopping list and its index as they were, whole and in step; a failure
+// then goes to the error report.  Expects USRSHOP.DBF open in area 3 and
+// leaves area 3 closed.
+void ApplyChanges(Session& s, const std::vector<Change>& changes) {
+  const std::string& table = s.g.FN[usrshop_table::kSlot];
+  const std::string& index = s.g.NX[usrshop_table::kUitemSlot];
+  const std::string table_new = s.g.SYS_DRV + "\\USRSHOP.NEW";
+  const std::string index_new = s.g.SYS_DRV + "\\UITEM.NEW";
+  auto fail = [&](const xbase::Status& failure) {
+    s.db.CloseArea();
+    (void)s.fs.Remove(table_new);
+    (void)s.fs.Remove(index_new);
+    ReportFatal(s, kProc, failure.ToString());
+  };
+  auto check = [&](const xbase::Status& status) {
+    if (!status.ok()) fail(status);
+  };
+
+  // The table is read while area 3 still holds it.
+  xbase::Result<std::string> bytes = xbase::ReadWholeFile(s.fs, table);
   s.db.CloseArea();
-  return first_limited;
+  if (!bytes.ok()) fail(bytes.status());
+  check(xbase::WriteFileAtomically(s.fs, table_new, *bytes));
+  check(s.db.Use(table_new));
+  for (const Change& change : changes) {
+    const double quantity = static_cast<double>(change.quantity) / 100;
+    if (change.recno == 0) {
+      check(s.db.AppendBlank());
+      check(s.db.ReplaceNum(usrshop_table::ITEMNO, change.itemno));
+    } else {
+      check(s.db.Goto(change.recno));
+    }
+    check(s.db.ReplaceNum(usrshop_table::QUANTITY, quantity));
+  }
+  check(s.db.IndexOn(usrshop_table::kItemnoKey, index_new));
+  s.db.CloseArea();
+
+  check(s.fs.Rename(table_new, table));
+  // From here on the new table is in place; an index that did not follow it
+  // is built again from it.
+  xbase::Status status = s.fs.Rename(index_new, index);
+  if (status.ok()) status = s.fs.SyncDir(xbase::DirectoryOf(index));
+  if (!status.ok()) {
+    xbase::Status rebuilt = s.db.Use(table);
+    if (rebuilt.ok()) rebuilt = s.db.IndexOn(usrshop_table::kItemnoKey, index);
+    fail(status);
+  }
 }
 
 }  // namespace
@@ -221,7 +277,13 @@ int ADD2USHOP(Session& s, std::string_view item_list) {
   ShowMessage(s, "Comparing recipe items to Master Shopping List.");
   AddUpEntries(slots, item_list);
   ShowMessage(s, "Adding items from recipe(s) to User's Shopping List.");
-  const int first_limited = WriteShoppingList(s, slots);
+  int first_limited = 0;
+  const std::vector<Change> changes = PlanChanges(s, slots, &first_limited);
+  if (changes.empty()) {
+    s.db.CloseArea();
+  } else {
+    ApplyChanges(s, changes);
+  }
   if (first_limited != 0) {
     ShowMessage(s, "Quantity of item " + std::to_string(first_limited) + " limited to 99.99.");
     s.con.INKEY(kLimitMessageWait);

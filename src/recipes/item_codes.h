@@ -60,6 +60,9 @@ std::string FILL_ITEM(std::string_view text);
 // Otherwise the progress message stays on row 24.  AISLE.DBF, MASSHOP.DBF
 // and USRSHOP.DBF are opened in areas 1, 2 and 3 and closed again; area 3
 // is selected on return, so the caller selects its own area again.
+// The changed shopping list is written beside the old one and put in its
+// place by renames, so that a write that fails (a full disk, an I/O error)
+// leaves USRSHOP.DBF and UITEM.NTX as they were, readable and in step.
 // Failures of the files go to the error report as failures of ADD2USHOP.
 int ADD2USHOP(Session& s, std::string_view item_list);
 

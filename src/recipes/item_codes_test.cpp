@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "console/keys.h"
 #include "data/masshop_table.h"
 #include "data/usrshop_table.h"
+#include "faulty_file_system.h"
 #include "recipes/recipe_file.h"
+#include "ui/error_report.h"
 #include "ui/messages.h"
 #include "xbase/value.h"
 
@@ -98,6 +101,7 @@ class ShopDir {
       }
     }
     EXPECT_EQ(walked, s().db.LastRec());
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
     s().db.CloseArea();
     return items;
   }
@@ -222,6 +226,56 @@ TEST_F(Add2UShop, QuantitiesBeyondWhatTheListHoldsAreLimitedAndSaidOnce) {
   d_.keys().Checkpoint([&](const console::Screen&) { ADD_FAILURE() << "waited"; });
   EXPECT_EQ(ADD2USHOP(s(), "1203/97.49*"), 1);
   EXPECT_EQ(ShopItems(), (std::vector<std::pair<int, double>>{{1203, 99.99}, {1204, 99.99}, {1205, 99.99}}));
+}
+
+// Each write of a transfer failing in turn (alone, half written, and as a
+// full disk that refuses every later write), then each rename: the error
+// report ends the program, and the shopping list and its index are as they
+// were or as the whole transfer makes them, in step, with no scratch file
+// left.
+TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
+  using Items = std::vector<std::pair<int, double>>;
+  const Items before = {{1204, 1.5}, {3602, 3}};
+  const Items after = {{1203, 2}, {1204, 2.5}, {3601, 1}, {3602, 3}};
+  enum class Fault { kWrite, kShortWrite, kFullDisk, kRename };
+  for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kFullDisk, Fault::kRename}) {
+    bool finished = false;
+    for (int n = 1; n < 200 && !finished; ++n) {
+      SCOPED_TRACE(::testing::Message() << "fault " << static_cast<int>(fault) << " at " << n);
+      ShopDir d;
+      d.AddMasterItem(1203, true);
+      d.AddMasterItem(1204, true);
+      d.AddMasterItem(3601, false);
+      d.AddMasterItem(3602, false);
+      d.AddShopRow(1204, 1.5);
+      d.AddShopRow(3602, 3);
+
+      xbase::FaultyFileSystem faulty(d.d_.mem());
+      testing::TestSession t(faulty, "/FOOD");
+      t.s.g.SYS_DRV = t.s.g.DAT_DRV = "C:\\FOOD";
+      FILL_NAMES(t.s, 0);
+      if (fault == Fault::kRename) {
+        faulty.FailRename(n);
+      } else {
+        faulty.FailWrite(n, fault == Fault::kShortWrite, fault == Fault::kFullDisk);
+      }
+      bool ended = false;
+      try {
+        EXPECT_EQ(ADD2USHOP(t.s, "1203/2.00*1204/1.00*3601/0*3602/1.00*"), 1);
+      } catch (const ProgramEnd& end) {
+        ended = true;
+        EXPECT_EQ(end.message.rfind("Proc ADD2USHOP line ", 0), 0u) << end.message;
+      }
+      t.db.CloseAll();
+      finished = !faulty.fault_hit();
+      EXPECT_EQ(ended, faulty.fault_hit());
+      const Items items = d.ShopItems();
+      EXPECT_TRUE(items == (ended ? before : after) || (ended && items == after)) << items.size();
+      EXPECT_FALSE(d.d_.FileBytes("USRSHOP.NEW").has_value());
+      EXPECT_FALSE(d.d_.FileBytes("UITEM.NEW").has_value());
+    }
+    EXPECT_TRUE(finished);
+  }
 }
 
 // The old data directory's first recipe, CHILI CON CARNE, sent to its
