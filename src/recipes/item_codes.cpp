@@ -219,13 +219,17 @@ void ApplyChanges(Session& s, const std::vector<Change>& changes) {
     }
     check(s.db.ReplaceNum(usrshop_table::QUANTITY, quantity));
   }
-  check(s.db.IndexOn(usrshop_table::kItemnoKey, index_new));
+  // New rows need a new index; changed quantities leave every key and
+  // record number as it was, so the old index serves the new table.
+  const bool appended = std::any_of(changes.begin(), changes.end(),
+                                    [](const Change& change) { return change.recno == 0; });
+  if (appended) check(s.db.IndexOn(usrshop_table::kItemnoKey, index_new));
   s.db.CloseArea();
 
   check(s.fs.Rename(table_new, table));
   // From here on the new table is in place; an index that did not follow it
   // is built again from it.
-  xbase::Status status = s.fs.Rename(index_new, index);
+  xbase::Status status = appended ? s.fs.Rename(index_new, index) : xbase::Status::Ok();
   if (status.ok()) status = s.fs.SyncDir(xbase::DirectoryOf(index));
   if (!status.ok()) {
     xbase::Status rebuilt = s.db.Use(table);

@@ -236,45 +236,58 @@ TEST_F(Add2UShop, QuantitiesBeyondWhatTheListHoldsAreLimitedAndSaidOnce) {
 TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
   using Items = std::vector<std::pair<int, double>>;
   const Items before = {{1204, 1.5}, {3602, 3}};
-  const Items after = {{1203, 2}, {1204, 2.5}, {3601, 1}, {3602, 3}};
+  struct Transfer {
+    const char* list;
+    Items after;
+  };
+  const Transfer transfers[] = {
+      {"1203/2.00*1204/1.00*3601/0*3602/1.00*", {{1203, 2}, {1204, 2.5}, {3601, 1}, {3602, 3}}},
+      {"1204/1.00*3602/1.00*", {{1204, 2.5}, {3602, 3}}},  // quantities only, no new row
+  };
   enum class Fault { kWrite, kShortWrite, kFullDisk, kRename };
-  for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kFullDisk, Fault::kRename}) {
-    bool finished = false;
-    for (int n = 1; n < 200 && !finished; ++n) {
-      SCOPED_TRACE(::testing::Message() << "fault " << static_cast<int>(fault) << " at " << n);
-      ShopDir d;
-      d.AddMasterItem(1203, true);
-      d.AddMasterItem(1204, true);
-      d.AddMasterItem(3601, false);
-      d.AddMasterItem(3602, false);
-      d.AddShopRow(1204, 1.5);
-      d.AddShopRow(3602, 3);
+  for (const Transfer& transfer : transfers) {
+    for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kFullDisk, Fault::kRename}) {
+      const Items& after = transfer.after;
+      bool finished = false;
+      for (int n = 1; n < 200 && !finished; ++n) {
+        SCOPED_TRACE(::testing::Message() << transfer.list << " fault " << static_cast<int>(fault)
+                                          << " at " << n);
+        ShopDir d;
+        d.AddMasterItem(1203, true);
+        d.AddMasterItem(1204, true);
+        d.AddMasterItem(3601, false);
+        d.AddMasterItem(3602, false);
+        d.AddShopRow(1204, 1.5);
+        d.AddShopRow(3602, 3);
 
-      xbase::FaultyFileSystem faulty(d.d_.mem());
-      testing::TestSession t(faulty, "/FOOD");
-      t.s.g.SYS_DRV = t.s.g.DAT_DRV = "C:\\FOOD";
-      FILL_NAMES(t.s, 0);
-      if (fault == Fault::kRename) {
-        faulty.FailRename(n);
-      } else {
-        faulty.FailWrite(n, fault == Fault::kShortWrite, fault == Fault::kFullDisk);
+        xbase::FaultyFileSystem faulty(d.d_.mem());
+        testing::TestSession t(faulty, "/FOOD");
+        t.s.g.SYS_DRV = t.s.g.DAT_DRV = "C:\\FOOD";
+        FILL_NAMES(t.s, 0);
+        if (fault == Fault::kRename) {
+          faulty.FailRename(n);
+        } else {
+          faulty.FailWrite(n, fault == Fault::kShortWrite, fault == Fault::kFullDisk);
+        }
+        bool ended = false;
+        try {
+          EXPECT_EQ(ADD2USHOP(t.s, transfer.list), 1);
+        } catch (const ProgramEnd& end) {
+          ended = true;
+          EXPECT_EQ(end.message.rfind("Proc ADD2USHOP line ", 0), 0u) << end.message;
+        }
+        t.db.CloseAll();
+        finished = !faulty.fault_hit();
+        EXPECT_EQ(ended, faulty.fault_hit());
+        const Items items = d.ShopItems();
+        // A failed rename after the table was in place rebuilds its index:
+        // the whole transfer, reported all the same.
+        EXPECT_TRUE(ended ? (items == before || items == after) : items == after) << items.size();
+        EXPECT_FALSE(d.d_.FileBytes("USRSHOP.NEW").has_value());
+        EXPECT_FALSE(d.d_.FileBytes("UITEM.NEW").has_value());
       }
-      bool ended = false;
-      try {
-        EXPECT_EQ(ADD2USHOP(t.s, "1203/2.00*1204/1.00*3601/0*3602/1.00*"), 1);
-      } catch (const ProgramEnd& end) {
-        ended = true;
-        EXPECT_EQ(end.message.rfind("Proc ADD2USHOP line ", 0), 0u) << end.message;
-      }
-      t.db.CloseAll();
-      finished = !faulty.fault_hit();
-      EXPECT_EQ(ended, faulty.fault_hit());
-      const Items items = d.ShopItems();
-      EXPECT_TRUE(items == (ended ? before : after) || (ended && items == after)) << items.size();
-      EXPECT_FALSE(d.d_.FileBytes("USRSHOP.NEW").has_value());
-      EXPECT_FALSE(d.d_.FileBytes("UITEM.NEW").has_value());
+      EXPECT_TRUE(finished);
     }
-    EXPECT_TRUE(finished);
   }
 }
 
