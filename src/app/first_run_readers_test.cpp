@@ -1,8 +1,8 @@
 // The files a first run installs (the system tables and the default recipe
 // file), read back by independent readers: Python's dbfread for the tables,
-// Perl's XBase::Index for the keys of every index in order, and the shared
-// NTX checker for the trees' invariants.  Skipped when a reader is not
-// installed.
+// Perl's XBase::Index for the keys of every index in order, and the tests'
+// own NTX checker for the trees' invariants.  The outside readers' tests are
+// skipped when a reader is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,13 +12,12 @@
 #include "core/session_testing.h"
 #include "data/categories.h"
 #include "app/file_ck.h"
+#include "ntx_check.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
 namespace pantrix {
 namespace {
-
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 // The output of an outside program, or a failure naming what it printed.
 ::testing::AssertionResult Runs(const std::vector<std::string>& argv, std::string* out) {
@@ -99,12 +98,12 @@ TEST_F(FirstRunReaders, PerlXbaseReadsEveryIndexInKeyOrder) {
       expected += std::to_string(r * c.step) + "\t" + std::to_string(r) + "\n";
     }
     std::string out;
-    ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File(c.index), c.type}, &out)) << c.index;
+    ASSERT_TRUE(Runs({"perl", "-e", interop::kPerlNtxKeys, File(c.index), c.type}, &out)) << c.index;
     EXPECT_EQ(out, expected) << c.index;
   }
   // Every aisle is 0: 43 equal keys, each record once.
   std::string out;
-  ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File("ASLE.NTX"), "N"}, &out));
+  ASSERT_TRUE(Runs({"perl", "-e", interop::kPerlNtxKeys, File("ASLE.NTX"), "N"}, &out));
   std::vector<bool> seen(kCategoryCount + 1, false);
   int lines = 0;
   for (std::size_t pos = 0; pos < out.size();) {
@@ -120,7 +119,7 @@ TEST_F(FirstRunReaders, PerlXbaseReadsEveryIndexInKeyOrder) {
   }
   EXPECT_EQ(lines, kCategoryCount);
   // The menu index of the empty menu plan: no keys.
-  ASSERT_TRUE(Runs({"perl", kTools + "/ntx_perl_dump.pl", File("MDATE.NTX"), "C"}, &out));
+  ASSERT_TRUE(Runs({"perl", "-e", interop::kPerlNtxKeys, File("MDATE.NTX"), "C"}, &out));
   EXPECT_EQ(out, "");
 }
 
@@ -137,14 +136,13 @@ TEST_F(FirstRunReaders, NtxCheckerFindsEveryTreeSoundWithItsKeyExpression) {
                         {"MDATE.NTX", "(dtos(date)+alltrim(str(order)))", 0},
                         {"RECIPES.NTX", "rnum", 0}};
   for (const Case& c : cases) {
-    std::string out;
-    ASSERT_TRUE(Runs({"/usr/bin/python3", kTools + "/ntxdump.py", File(c.index), "--check"}, &out))
-        << c.index << "\n" << out;
-    EXPECT_NE(out.find("key_expr   '" + std::string(c.key) + "'"), std::string::npos)
-        << c.index << "\n" << out;
-    EXPECT_NE(out.find("check: " + std::to_string(c.keys) + " keys"), std::string::npos)
-        << c.index << "\n" << out;
-    EXPECT_NE(out.find("order OK"), std::string::npos) << c.index;
+    // Each table's every record once: the system tables hold a row per
+    // category, the menu plan and the recipe file none.
+    const ntx_check::Report r =
+        ntx_check::CheckFile(File(c.index), {.records = static_cast<std::uint32_t>(c.keys)});
+    EXPECT_TRUE(r.ok()) << c.index << ": " << r.error;
+    EXPECT_EQ(r.header.key_expr, c.key) << c.index;
+    EXPECT_EQ(r.entries.size(), static_cast<std::size_t>(c.keys)) << c.index;
   }
 }
 

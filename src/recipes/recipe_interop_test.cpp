@@ -1,6 +1,6 @@
 // A recipe file made from the menu, read back by independent readers on a
 // real directory: python3 dbfread for the table and its memo file, the
-// checker tools/ntxdump.py for the index.
+// tests' own NTX checker for the index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/session_testing.h"
+#include "ntx_check.h"
 #include "recipes/mk_recip.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -15,8 +16,6 @@
 
 namespace pantrix {
 namespace {
-
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 // The table as dbfread sees it: the record count, then one line per field.
 constexpr const char* kDbfRead =
@@ -54,11 +53,10 @@ TEST(RecipeInterop, NewRecipeFileOpensInTheIndependentReaders) {
             "TXT M 10 0\n"
             "TAG L 1 0\n");
 
-  const interop::CommandResult ntx = interop::RunCommand(
-      {"/usr/bin/python3", kTools + "/ntxdump.py", dir.File("SOUPS.NTX"), "--keys", "--check"});
-  ASSERT_EQ(ntx.exit_code, 0) << ntx.out << ntx.err;
-  EXPECT_NE(ntx.out.find("key_expr   'rnum'"), std::string::npos) << ntx.out;
-  EXPECT_NE(ntx.out.find("check: 0 keys"), std::string::npos) << ntx.out;
+  const ntx_check::Report ntx = ntx_check::CheckFile(dir.File("SOUPS.NTX"), {.records = 0});
+  ASSERT_TRUE(ntx.ok()) << ntx.error;
+  EXPECT_EQ(ntx.header.key_expr, "rnum");
+  EXPECT_TRUE(ntx.entries.empty()) << ntx_check::Listing(ntx);
 }
 
 }  // namespace

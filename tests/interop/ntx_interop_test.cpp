@@ -1,7 +1,7 @@
-// NTX files written by the engine, read by independent readers: the checker
-// tools/ntxdump.py (--keys --check: offsets, counts, leaf depth, right-most
-// link, key order) and Perl XBase::Index (libdbd-xbase-perl) walking them in
-// key order.  Both must list exactly the entries our cursor walks.
+// NTX files written by the engine, read by independent readers: the tests'
+// own NTX checker (offsets, counts, leaf depth, right-most link, key order,
+// each record once) and Perl XBase::Index (libdbd-xbase-perl) walking them
+// in key order.  Both must list exactly the entries our cursor walks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ntx_check.h"
 #include "run_command.h"
 #include "temp_dir.h"
 #include "xbase/file_system.h"
@@ -18,8 +19,6 @@
 
 namespace xbase {
 namespace {
-
-const std::string kTools = std::string(PANTRIX_FIXTURES) + "/../../../shared/tools";
 
 using Walk = std::vector<std::pair<std::string, std::uint32_t>>;
 
@@ -54,18 +53,17 @@ Walk OurWalk(NtxIndex& index) {
 class NtxInterop : public ::testing::Test {
  protected:
 
-  // ntxdump.py --check must pass and list `want`; Perl must list the same
-  // entries (keys compared as text for C, as numbers for N).
+  // The NTX checker must find the file sound and list `want`; Perl must
+  // list the same entries (keys compared as text for C, as numbers for N).
   void CheckWithReaders(const std::string& path, const Walk& want, char perl_type) {
-    const interop::CommandResult checked =
-        interop::RunCommand({"/usr/bin/python3", kTools + "/ntxdump.py", path, "--keys", "--check"});
-    const std::string& dump = checked.out;
-    ASSERT_EQ(checked.exit_code, 0) << dump << checked.err;
-    ASSERT_NE(dump.find("order OK"), std::string::npos) << dump;
-    EXPECT_EQ(ParseLines(dump.substr(dump.find("order OK"))), want);
+    const ntx_check::Report checked = ntx_check::CheckFile(path);
+    ASSERT_TRUE(checked.ok()) << checked.error;
+    Walk listed;
+    for (const ntx_check::Entry& e : checked.entries) listed.emplace_back(e.key, e.recno);
+    EXPECT_EQ(listed, want);
 
-    const interop::CommandResult walked = interop::RunCommand(
-        {"perl", kTools + "/ntx_perl_dump.pl", path, std::string(1, perl_type)});
+    const interop::CommandResult walked =
+        interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, path, std::string(1, perl_type)});
     const std::string& perl = walked.out;
     ASSERT_EQ(walked.exit_code, 0) << perl << walked.err;
     const Walk got = ParseLines(perl);

@@ -1,7 +1,7 @@
 // Streamed INDEX ON (NtxBuilder): a build forced into many sorted runs, spilled
 // to scratch files and merged, writes the same file byte for byte as one
 // that sorts everything in memory, in key order with equal keys by record
-// number (checked against a plain sort and the independent ntxdump.py);
+// number (checked against a plain sort and the tests' own NTX checker);
 // scratch files never outlive the build, whatever fails; a failure or a
 // crash at any step leaves the old index whole.
 #include <gtest/gtest.h>

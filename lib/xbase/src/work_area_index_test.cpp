@@ -1,7 +1,7 @@
 // Indexes in the work areas: SEEK, assignments and appends moving records in
 // every open index, INDEX ON replacing an old file, the menu key's order,
 // and the old platform's files (MDATE.NTX with key size 9) kept in their
-// form -- checked by walking and through the independent tools/ntxdump.py.
+// form -- checked by walking and through the tests' own NTX checker.
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"

@@ -1,4 +1,4 @@
-// The reference files under the shared fixtures folder, for tests built
+// The reference files under tests/fixtures (legacy, xbase), for tests built
 // with PANTRIX_FIXTURES (its path) defined.
 #pragma once
 #include <fstream>

@@ -86,4 +86,14 @@ for my $i (0 .. $t->last_record) {
 }
 )PL";
 
+const char* const kPerlNtxKeys = R"PL(
+use strict; use warnings;
+use XBase::Index;
+my ($file, $type) = @ARGV;
+my $ix = XBase::Index->new($file, type => $type || 'C') or die XBase::Index->errstr;
+$ix->prepare_select or die $ix->errstr;
+while (my ($key, $rec) = $ix->fetch) { print "$key\t$rec\n"; }
+die $ix->errstr if $ix->errstr;
+)PL";
+
 }  // namespace interop

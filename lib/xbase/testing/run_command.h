@@ -33,4 +33,9 @@ extern const char* const kDbfreadDump;
 // as \r and \n).  Run it as: perl -e kPerlDump table.dbf
 extern const char* const kPerlDump;
 
+// Perl that prints an index's entries as XBase::Index walks it, in index
+// order, one "key<TAB>recno" line each.  Run it as:
+//   perl -e kPerlNtxKeys index.ntx C     (the key type: C, N or D)
+extern const char* const kPerlNtxKeys;
+
 }  // namespace interop
