@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/main_menu.h"
+#include "menus/mk_menu.h"
+#include "menus/prn_sctch.h"
 #include "recipes/mk_recip.h"
 #include "ui/alerts.h"
 #include "ui/colors.h"
@@ -65,8 +67,8 @@ constexpr std::array<Row, 19> kDispatch = {{
     {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP
     {5, 5, NotAvailable},  // Recipes, Import: IMP_REC
     {6, 1, NotAvailable},  // Menus, Edit: MK_MENU
-    {6, 2, NotAvailable},  // Menus, Delete All: NEW_MENU
-    {6, 3, NotAvailable},  // Menus, Scratch Sheet: PRN_SCTCH
+    {6, 2, NEW_MENU},      // Menus, Delete All
+    {6, 3, PRN_SCTCH},     // Menus, Scratch Sheet
     {7, 1, Quit},          // Quit, Yes
     {7, 2, Nothing},       // Quit, No
 }};

@@ -1,0 +1,38 @@
+// NEW_MENU: Menus, "Delete All".
+#include "app/file_ck.h"
+#include "console/keys.h"
+#include "data/menu_table.h"
+#include "menus/mk_menu.h"
+#include "ui/alerts.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "NEW_MENU";
+constexpr int kWarningAlert = 19;
+
+// Alert 19 until Enter (true) or Esc (false).
+bool Confirmed(Session& s) {
+  for (;;) {
+    DO_ALERT(s, kWarningAlert);
+    const int key = s.con.LASTKEY();
+    if (key == console::key::kEnter) return true;
+    if (key == console::key::kEsc) return false;
+  }
+}
+
+}  // namespace
+
+int NEW_MENU(Session& s) {
+  if (!FILE_CK(s, menu_table::kSlot)) return 0;
+  if (!Confirmed(s)) return 0;
+  ShowMessage(s, "Zapping all the old records.");
+  menu_table::Open(s, kProc);
+  Check(s, kProc, s.db.Zap());
+  s.db.CloseArea();
+  return 1;
+}
+
+}  // namespace pantrix
