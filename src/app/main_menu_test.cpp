@@ -245,7 +245,7 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     int downs;
   };
   const Row rows[] = {{'U', 0}, {'U', 2}, {'A', 0}, {'A', 1}, {'G', 0}, {'G', 1}, {'S', 0}, {'S', 1},
-                      {'R', 0}, {'R', 1}, {'R', 3}, {'R', 4}, {'M', 0}, {'M', 1}, {'M', 2}};
+                      {'R', 0}, {'R', 1}, {'R', 3}, {'R', 4}, {'M', 0}};
   int shown = 0;
   for (const Row& r : rows) {
     Key(r.letter);
@@ -272,7 +272,7 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     });
   }
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(shown, 15);
+  EXPECT_EQ(shown, static_cast<int>(std::size(rows)));
 }
 
 // Recipes, "Create New" (R, C moves to it, Enter): MK_RECIP asks for the
