@@ -8,7 +8,6 @@
 // the aims their measure: reading the .DBT file once (for the memo scan) and
 // sorting the keys in memory (for INDEX ON).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_memory.h"
 #include "temp_dir.h"
 #include "xbase/dbf.h"
 #include "xbase/work_area.h"
@@ -30,21 +30,8 @@ using xbase::Workspace;
 
 // ---- Memory --------------------------------------------------------------------
 
-// Resets the process's peak resident size (Linux: clear_refs 5), after
-// handing freed heap back, so the peak shows what the benchmark itself holds.
-void ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The peak resident size since the last reset, in MiB (VmHWM).
-double PeakMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
+using bench_memory::PeakMiB;
+using bench_memory::ResetPeak;
 
 void Report(benchmark::State& state, std::int64_t records) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * records);
