@@ -1,7 +1,8 @@
 // The old data directory's shopping list after a transfer of recipe codes,
 // read back on a real directory by Perl XBase: the table's records, and
-// UITEM.NTX walked by XBase::Index in key order.  Skipped when Perl XBase is
-// not installed.
+// UITEM.NTX walked by XBase::Index in key order; the index also passes the
+// tests' own NTX checker with the old file's key expression and key size.
+// Skipped when Perl XBase is not installed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,19 +13,11 @@
 #include "app/data_dir_testing.h"
 #include "recipes/item_codes.h"
 #include "recipes/recipe_file.h"
+#include "ntx_check.h"
 #include "run_command.h"
 
 namespace pantrix {
 namespace {
-
-// "key<TAB>recno" for every entry of a numeric NTX file, in index order.
-constexpr const char* kPerlIndexWalk = R"PL(
-use XBase::Index;
-my $ix = XBase::Index->new($ARGV[0], type => 'N') or die XBase::Index->errstr;
-$ix->prepare_select or die $ix->errstr;
-while (my ($key, $rec) = $ix->fetch) { print "$key\t$rec\n"; }
-die $ix->errstr if $ix->errstr;
-)PL";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -42,7 +35,14 @@ TEST(ItemCodesInterop, ChiliConCarneOnTheOldShoppingListReadsBackInPerlXBase) {
   recipe_file::OpenRecipeFile(d.s(), "TEST", 5);
   const std::string txt = *d.s().db.GetMemo(recipe_file::TXT);
   d.s().db.CloseAll();
+  const ntx_check::Report old_index = ntx_check::CheckFile(d.HostPath("UITEM.NTX"));
+  ASSERT_TRUE(old_index.ok()) << old_index.error;
   ASSERT_EQ(ADD2USHOP(d.s(), FILL_ITEM(txt)), 1);
+
+  const ntx_check::Report new_index =
+      ntx_check::CheckFile(d.HostPath("UITEM.NTX"), {.records = 50, .key_size = old_index.header.key_size});
+  EXPECT_TRUE(new_index.ok()) << new_index.error;
+  EXPECT_EQ(new_index.header.key_expr, old_index.header.key_expr);
 
   // The records: "deleted|ITEMNO|QUANTITY", record 1 first.
   const interop::CommandResult table =
@@ -70,7 +70,7 @@ TEST(ItemCodesInterop, ChiliConCarneOnTheOldShoppingListReadsBackInPerlXBase) {
 
   // The index: every record once, in item-number order, each under its key.
   const interop::CommandResult walk =
-      interop::RunCommand({"perl", "-e", kPerlIndexWalk, d.HostPath("UITEM.NTX")});
+      interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, d.HostPath("UITEM.NTX"), "N"});
   ASSERT_EQ(walk.exit_code, 0) << walk.err;
   const std::vector<std::string> entries = Lines(walk.out);
   ASSERT_EQ(entries.size(), 50u) << walk.out;

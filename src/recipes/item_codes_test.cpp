@@ -12,6 +12,7 @@
 #include "data/masshop_table.h"
 #include "data/usrshop_table.h"
 #include "faulty_file_system.h"
+#include "ntx_check.h"
 #include "recipes/recipe_file.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
@@ -283,6 +284,11 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
         // A failed rename after the table was in place rebuilds its index:
         // the whole transfer, reported all the same.
         EXPECT_TRUE(ended ? (items == before || items == after) : items == after) << items.size();
+        const std::optional<std::string> index = d.d_.FileBytes("UITEM.NTX");
+        ASSERT_TRUE(index.has_value());
+        const ntx_check::Report checked =
+            ntx_check::Check(*index, {.records = static_cast<std::uint32_t>(43 + items.size())});
+        EXPECT_TRUE(checked.ok()) << checked.error;
         EXPECT_FALSE(d.d_.FileBytes("USRSHOP.NEW").has_value());
         EXPECT_FALSE(d.d_.FileBytes("UITEM.NEW").has_value());
       }
