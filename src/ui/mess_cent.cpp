@@ -1,4 +1,4 @@
-// MESS_CENT, ShowMessage and BLANKLINE: the centred message row.
+// MESS_CENT, ShowMessage, FlashMessage and BLANKLINE: the centred message row.
 #include "ui/messages.h"
 #include "ui/screen_say.h"
 
@@ -19,5 +19,11 @@ void ShowMessage(Session& s, std::string_view text) {
 }
 
 void BLANKLINE(Session& s) { ShowMessage(s, " "); }
+
+void FlashMessage(Session& s, std::string_view text, double seconds) {
+  ShowMessage(s, text);
+  (void)s.con.INKEY(seconds);
+  BLANKLINE(s);
+}
 
 }  // namespace pantrix

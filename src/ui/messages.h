@@ -21,6 +21,10 @@ std::string MESS_CENT(std::string_view tx, int line_len);
 // Writes MESS_CENT(text, 80) at row 24, column 0 in the standard colour.
 void ShowMessage(Session& s, std::string_view text);
 
+// A message that stays up to `seconds` or until a key is pressed (the key
+// is taken), after which the message row is blanked.
+void FlashMessage(Session& s, std::string_view text, double seconds);
+
 // BLANKLINE(): 80 blanks on the message row.
 void BLANKLINE(Session& s);
 

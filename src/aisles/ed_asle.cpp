@@ -1,0 +1,132 @@
+#include "aisles/ed_asle.h"
+
+#include <string>
+
+#include "aisles/prn_asle.h"
+#include "app/file_ck.h"
+#include "console/browse.h"
+#include "console/field.h"
+#include "console/keys.h"
+#include "data/aisle_table.h"
+#include "ui/area_browse.h"
+#include "ui/colors.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/pickers.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "ED_ASLE";
+constexpr console::Rect kBox{2, 1, 21, 46};
+constexpr console::Rect kWindow{3, 2, 20, 45};
+constexpr double kEndMessageSeconds = 5;
+
+void DrawHelp(Session& s) {
+  const std::string up = "\x18", down = "\x19";
+  const std::string help[] = {
+      "The items at the left",
+      "should be listed in the same",
+      "order as in your grocery store.",
+      "To change the AISLE NUMBER",
+      "press " + up + " or " + down + " to move the",
+      "highlighted bar to the one",
+      "you want to change.",
+      "Press [E] and type in the",
+      "correct aisle number (0-999)",
+      "followed by " + s.g.ENKEY + ".",
+      "You may have more than one",
+      "category per aisle.",
+      "Press [ESC] to go back to the",
+      "MAIN MENU when you are finished.",
+  };
+  const std::string legend[] = {
+      up + " or " + down + " = MOVE HIGHLIGHT BAR",
+      "   [E] = EDIT",
+      "   [P] = PRINT",
+      " [ESC] = MAIN MENU",
+  };
+  s.con.SETCOLOR(FLIP_COLOR(s, 1));
+  int row = 2;
+  for (const std::string& line : help) s.con.Say(row++, 48, line);
+  row = 17;
+  for (const std::string& line : legend) s.con.Say(row++, 50, line);
+  s.con.SETCOLOR(s.g.MENUCOLOR);
+}
+
+// E: the new aisle number typed into the field's own three digits.
+void EditAisle(Session& s) {
+  BLANKLINE(s);
+  s.con.SetCursorOn(true);
+  double aisle = Check(s, kProc, s.db.GetNum(aisle_table::AISLE));
+  console::FieldSpec field = console::NumberField(24, 5, aisle, 3, 0);
+  field.label = "Enter new aisle number: ";
+  field.label_gap = 0;
+  const console::ReadResult read = console::READ(s.con, {field});
+  if (!read.escaped && read.updated) Check(s, kProc, s.db.ReplaceNum(aisle_table::AISLE, aisle));
+  s.con.SetCursorOn(false);
+  BLANKLINE(s);
+}
+
+}  // namespace
+
+int UED_ASLE(Session& s, int ed_mode, int ed_field) {
+  const int key = s.con.LASTKEY();
+  switch (ed_mode) {
+    case console::browse::kIdle:
+      // The highlight is held on the aisle number.
+      if (ed_field == 1) {
+        BLANKLINE(s);
+        return console::browse::kContinue;
+      }
+      for (int i = 1; i < ed_field; ++i) s.con.PushKey(console::NamedKey(console::key::kLeft));
+      return console::browse::kRedraw;
+    case console::browse::kEmpty: return console::browse::kClose;
+    case console::browse::kTop:
+      if (key == console::key::kUp) FlashMessage(s, "Top of file.", kEndMessageSeconds);
+      return console::browse::kContinue;
+    case console::browse::kBottom:
+      if (key == console::key::kDown) FlashMessage(s, "Bottom of file.", kEndMessageSeconds);
+      return console::browse::kContinue;
+    default: break;
+  }
+  switch (key) {
+    case 'E':
+    case 'e': EditAisle(s); return console::browse::kRedraw;
+    case 'P':
+    case 'p': {
+      const int which = WCH_DEV(s);
+      if (which == 0) return console::browse::kContinue;
+      const std::uint32_t here = s.db.Recno();
+      PRN_ASLE(s, which);
+      Check(s, kProc, s.db.Goto(here));
+      return console::browse::kContinue;
+    }
+    case console::key::kEsc: return console::browse::kClose;
+    default: return console::browse::kContinue;
+  }
+}
+
+int ED_ASLE(Session& s) {
+  if (!FILE_CK(s, aisle_table::kSlot)) return 0;
+  aisle_table::Open(s, kProc, aisle_table::Order::kAisleThenCategory);
+  s.con.Box(kBox, console::kDoubleFrame);
+  DrawHelp(s);
+
+  console::BrowseOptions options;
+  options.rect = kWindow;
+  options.heading_separator = "\xCD";
+  options.column_separator = " ";
+  const std::string proc(kProc);
+  options.columns = {
+      PictureColumn(s, proc, std::string(aisle_table::AISLE), "@Z   999  ", "AISLE #"),
+      PictureColumn(s, proc, std::string(aisle_table::CATEGORY), "@Z    999  ", "CATEGORY"),
+      PictureColumn(s, proc, std::string(aisle_table::TITLE), "@A !!!!!!!!!!!!!!!!!!!!!!!!!", "DESCRIPTION"),
+  };
+  AreaBrowseSource source(s, proc);
+  console::DBEDIT(s.con, source, options, [&s](int mode, int column) { return UED_ASLE(s, mode, column); });
+  s.db.CloseArea();
+  return 1;
+}
+
+}  // namespace pantrix

@@ -1,0 +1,76 @@
+#include "ui/area_browse.h"
+
+#include <utility>
+
+#include "console/picture.h"
+#include "ui/error_report.h"
+
+namespace pantrix {
+
+void AreaBrowseSource::GoTop() { Check(s_, proc_, s_.db.GoTop()); }
+
+void AreaBrowseSource::GoBottom() { Check(s_, proc_, s_.db.GoBottom()); }
+
+long AreaBrowseSource::Skip(long n) {
+  long moved = 0;
+  if (n > 0) {
+    while (moved < n) {
+      Check(s_, proc_, s_.db.Skip(1));
+      if (s_.db.Eof()) {
+        Check(s_, proc_, s_.db.Skip(-1));  // back onto the last row
+        break;
+      }
+      ++moved;
+    }
+  } else {
+    while (moved > n) {
+      Check(s_, proc_, s_.db.Skip(-1));
+      if (s_.db.Bof()) break;  // stayed on the first row
+      --moved;
+    }
+  }
+  return moved;
+}
+
+bool AreaBrowseSource::AtEof() { return s_.db.Eof(); }
+
+bool AreaBrowseSource::Empty() {
+  // On a record that is shown there is at least one row; otherwise look
+  // from the top and come back.
+  if (!s_.db.Eof() && !(s_.db.deleted_hidden() && s_.db.Deleted())) return false;
+  const std::uint32_t here = s_.db.Recno();
+  Check(s_, proc_, s_.db.GoTop());
+  const bool empty = s_.db.Eof();
+  Check(s_, proc_, s_.db.Goto(here));
+  return empty;
+}
+
+std::uint64_t AreaBrowseSource::Position() { return s_.db.Recno(); }
+
+console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string field,
+                                    std::string picture, std::string heading) {
+  console::BrowseColumn column;
+  column.heading = std::move(heading);
+  // The field's type and size decide how it is shown.
+  int width = 10, decimals = 0;
+  char type = 'C';
+  for (const xbase::FieldDef& f : s.db.Fields()) {
+    if (f.name == field) {
+      type = f.type;
+      width = f.len;
+      decimals = f.dec;
+    }
+  }
+  column.cell = [&s, proc = std::move(proc), field = std::move(field), picture = std::move(picture),
+                 type, width, decimals]() -> std::string {
+    switch (type) {
+      case 'N': return console::FormatNumber(Check(s, proc, s.db.GetNum(field)), picture, width, decimals);
+      case 'L': return console::FormatLogical(Check(s, proc, s.db.GetBool(field)), picture);
+      default: return console::FormatText(Check(s, proc, s.db.GetStr(field)), picture);
+    }
+  };
+  column.width = static_cast<int>(column.cell().size());
+  return column;
+}
+
+}  // namespace pantrix

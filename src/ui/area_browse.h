@@ -1,0 +1,38 @@
+// A table browse over the current work area: the DBEDIT source that moves
+// the area's record pointer (index order, hidden deleted records), and
+// columns that show one field under a display picture.  Every editor of the
+// system tables runs its browse through these.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/browse.h"
+#include "core/session.h"
+
+namespace pantrix {
+
+// The rows of the area current when the browse runs, in its order.  A
+// failed table operation goes to the error report as one of `proc`.
+class AreaBrowseSource final : public console::BrowseSource {
+ public:
+  AreaBrowseSource(Session& s, std::string proc) : s_(s), proc_(std::move(proc)) {}
+  void GoTop() override;
+  void GoBottom() override;
+  long Skip(long n) override;
+  bool AtEof() override;
+  bool Empty() override;
+  std::uint64_t Position() override;
+
+ private:
+  Session& s_;
+  std::string proc_;
+};
+
+// A column showing `field` of the current record under `picture` (numbers,
+// logicals and text; "" shows the value's own form).  The width is that of
+// the formatted cell.
+console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string field,
+                                    std::string picture, std::string heading);
+
+}  // namespace pantrix
