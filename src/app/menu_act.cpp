@@ -6,7 +6,11 @@
 #include <array>
 #include <string_view>
 
+#include "aisles/ed_asle.h"
+#include "aisles/prn_asle.h"
 #include "app/main_menu.h"
+#include "grocery/ed_mshop.h"
+#include "grocery/prn_mshop.h"
 #include "menus/mk_menu.h"
 #include "menus/prn_sctch.h"
 #include "recipes/mk_recip.h"
@@ -49,16 +53,26 @@ int CreateNewRecipeFile(Session& s) {
   return 0;
 }
 
+int EditAisles(Session& s) {
+  (void)ED_ASLE(s);
+  return 0;
+}
+
+int EditMasterList(Session& s) {
+  ED_MSHOP(s);
+  return 0;
+}
+
 int Nothing(Session&) { return 0; }
 
 constexpr std::array<Row, 19> kDispatch = {{
     {1, 1, NotAvailable},  // Defaults: GDFLT
     {1, 2, ChangeColors},  // Change Colors: MENUCOLOR = DO_COL()
     {1, 3, NotAvailable},  // Rebuild Indexes: MAKE_NTX
-    {2, 1, NotAvailable},  // Aisles, Edit: ED_ASLE
-    {2, 2, NotAvailable},  // Aisles, Print: WCH_DEV, AISLE.DBF by aisle, PRN_ASLE
-    {3, 1, NotAvailable},  // Grocery, Edit: ED_MSHOP
-    {3, 2, NotAvailable},  // Grocery, Print: WCH_DEV, MASSHOP.DBF by item, PRN_MSHOP
+    {2, 1, EditAisles},    // Aisles, Edit: ED_ASLE
+    {2, 2, PrintAislesFromMenu},  // Aisles, Print: WCH_DEV, AISLE.DBF by aisle, PRN_ASLE
+    {3, 1, EditMasterList},  // Grocery, Edit: ED_MSHOP
+    {3, 2, PrintMasterListFromMenu},  // Grocery, Print: WCH_DEV, MASSHOP.DBF by item, PRN_MSHOP
     {4, 1, NotAvailable},  // Shopping, Edit: USRLST
     {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
     {5, 1, NotAvailable},  // Recipes, Edit: VIEW_REC
