@@ -14,6 +14,7 @@
 #include "menus/mk_menu.h"
 #include "menus/prn_sctch.h"
 #include "recipes/mk_recip.h"
+#include "recipes/viewer.h"
 #include "ui/alerts.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
@@ -75,7 +76,7 @@ constexpr std::array<Row, 19> kDispatch = {{
     {3, 2, PrintMasterListFromMenu},  // Grocery, Print: WCH_DEV, MASSHOP.DBF by item, PRN_MSHOP
     {4, 1, NotAvailable},  // Shopping, Edit: USRLST
     {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
-    {5, 1, NotAvailable},  // Recipes, Edit: VIEW_REC
+    {5, 1, VIEW_REC},      // Recipes, Edit
     {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
     {5, 3, CreateNewRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
     {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP

@@ -6,6 +6,7 @@
 #include "app/file_ck.h"
 #include "data/sysparm.h"
 #include "dos/current_dir.h"
+#include "recipes/help.h"
 
 namespace pantrix {
 namespace {
@@ -42,6 +43,7 @@ void PANTRIX(Session& s) {
   s.con.confirm = true;
   s.con.READINSERT(true);
   s.con.message_row = kMessageRow;
+  BindHelpKey(s);  // F1 in every wait state
   const MainMenuDef menu = DefineMainMenu();
   FILE_CK(s, 0);
   MAIN_MENU(s, menu);

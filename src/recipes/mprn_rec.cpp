@@ -1,0 +1,254 @@
+// MPRN_REC, PRN_CON and PREC: printing recipes through the output device
+// protocol (ui/output.h); the layouts are in mprn_rec.h.
+#include "recipes/mprn_rec.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/date.h"
+#include "console/keys.h"
+#include "console/memo_edit.h"
+#include "console/picture.h"
+#include "recipes/recipe_file.h"
+#include "recipes/viewer.h"
+#include "ui/alerts.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/pickers.h"
+
+namespace pantrix {
+namespace {
+
+namespace rf = recipe_file;
+namespace key = console::key;
+
+constexpr std::string_view kProc = "MPRN_REC";
+constexpr int kWhatToPrintAlert = 7;
+constexpr int kNoRoomAlert = 25;
+constexpr std::string_view kPagePrompt = "Press [ESC] to abort, any other key to continue.";
+constexpr std::string_view kAnyKey = "Press any key to continue.";
+
+constexpr int kPrinterLastRow = 59;  // a page is ejected before row 60
+constexpr int kScreenLastRow = 21;   // a screen pauses before row 22
+constexpr int kContentsFirstRow = 3;
+constexpr int kContentsNameCol = 17;
+constexpr int kContinuedRecipeRow = 3;  // printer pages after the first
+constexpr std::uint64_t kContentsBytesPerRecipe = 80;
+constexpr std::uint64_t kRecipeFixedBytes = 770;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = console::UpperChar(c);
+  return text;
+}
+
+std::string Today() { return calendar::Dtoc(calendar::Date::Today()); }
+
+// The screen pause between pages: true to go on (the screen cleared).
+bool ScreenPause(Session& s) {
+  ShowMessage(s, kPagePrompt);
+  if (s.con.INKEY(0) == key::kEsc) return false;
+  s.con.Clear();
+  return true;
+}
+
+// Goes down to `row`, the row after a piece's last line, writing nothing
+// there: the line end that closes a piece on the printer and in a file.
+int EndPiece(Printout& out, int row) {
+  out.Say(row, 0, "");
+  return row;
+}
+
+// "@ 0, 0" on the printer or in the file: a page break before the next
+// piece, unless nothing was written on this page yet.
+void NewPiece(Printout& out) {
+  if (!out.to_screen()) out.Say(0, 0, "");
+}
+
+// The alert 7 key: Enter, C, A or T (upper case), or Esc.
+int WhatToPrint(Session& s) {
+  for (;;) {
+    DO_ALERT(s, kWhatToPrintAlert);
+    const int k = s.con.LASTKEY();
+    const int letter = (k > 0 && k < 256) ? std::toupper(k) : k;
+    if (letter == key::kEsc || letter == key::kEnter || letter == 'C' || letter == 'A' ||
+        letter == 'T') {
+      return letter;
+    }
+  }
+}
+
+void PrintAll(Session& s, Printout& out) {
+  (void)PRN_CON(s, out);
+  if (out.to_screen()) {
+    if (s.con.LASTKEY() == key::kEsc) return;
+    if (!ScreenPause(s)) return;
+  }
+  Check(s, kProc, s.db.GoTop());
+  while (!s.db.Eof()) {
+    NewPiece(out);
+    const int row = PREC(s, out);
+    if (out.to_screen()) {
+      if (row == -1 || !ScreenPause(s)) return;
+    }
+    Check(s, kProc, s.db.Skip());
+  }
+}
+
+void PrintTagged(Session& s, Printout& out) {
+  while (!s.db.Eof()) {
+    NewPiece(out);
+    (void)PREC(s, out);  // an Esc in its pages cuts only this recipe short
+    if (out.to_screen() && !ScreenPause(s)) return;
+    Check(s, kProc, s.db.Skip());
+  }
+}
+
+}  // namespace
+
+std::string DefaultRecipeFileName(Session& s) {
+  for (int n = 1;; ++n) {
+    const std::string name = "R" + std::to_string(n) + ".TXT";
+    if (!s.fs.Exists(s.g.SYS_DRV + "\\" + name)) return name;
+  }
+}
+
+int PRN_CON(Session& s, Printout& out) {
+  int margin = 0;
+  std::optional<console::SavedRegion> saved;
+  if (out.to_printer()) {
+    margin = 12;
+  } else if (out.to_file()) {
+    const std::uint64_t needed = std::uint64_t{s.db.LastRec()} * kContentsBytesPerRecipe;
+    if (!EnoughSpace(s, s.g.DAT_DRV, needed)) {
+      DO_ALERT(s, kNoRoomAlert);
+      return 1;
+    }
+  } else {
+    saved = s.con.SAVESCREEN();
+    s.con.Clear();
+  }
+
+  int page = 1;
+  TOP_HEAD(s, s.g.RFILE, page);
+  int row = kContentsFirstRow;
+  Check(s, kProc, s.db.GoTop());
+  while (!s.db.Eof()) {
+    const double number = Check(s, kProc, s.db.GetNum(rf::RNUM));
+    out.Say(row, margin, console::FormatNumber(number, "@Z 9999", 4));
+    out.Say(row, margin + kContentsNameCol, Upper(Check(s, kProc, s.db.GetStr(rf::NAME))));
+    ++row;
+    Check(s, kProc, s.db.Skip());
+    if (out.to_printer() && row > kPrinterLastRow) {
+      out.Eject();
+      TOP_HEAD(s, s.g.RFILE, ++page);
+      row = kContentsFirstRow;
+    } else if (out.to_screen() && row > kScreenLastRow) {
+      if (!ScreenPause(s)) return 1;
+      TOP_HEAD(s, s.g.RFILE, page);
+      row = kContentsFirstRow;
+    }
+  }
+
+  if (!out.to_screen()) return EndPiece(out, row);
+  ShowMessage(s, kAnyKey);
+  s.con.INKEY(0);
+  s.con.RESTSCREEN(*saved);
+  return row;
+}
+
+int PREC(Session& s, Printout& out) {
+  const std::string txt = Check(s, kProc, s.db.GetMemo(rf::TXT));
+  const std::vector<std::string> lines = console::MemoLines(txt, kInstructionsWidth);
+  int margin = 0;
+  if (out.to_printer()) {
+    margin = 6;
+  } else if (out.to_file()) {
+    const std::uint64_t needed = lines.size() * std::uint64_t{kInstructionsWidth} + kRecipeFixedBytes;
+    if (!EnoughSpace(s, s.g.SYS_DRV, needed)) {
+      DO_ALERT(s, kNoRoomAlert);
+      return -1;
+    }
+  }
+
+  int row = 0;
+  if (out.to_file()) {
+    out.Say(row, 0, "=====< RECIPE EXTRACTED FROM PANTRIX " + s.g.VERNO + " >=====");
+    row += 2;
+  }
+  const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
+  const std::string header[] = {
+      "       FILENAME: " + s.g.RFILE + std::string(15, ' ') + Today(),
+      "  RECIPE NUMBER: " + std::to_string(number),
+      "    RECIPE NAME: " + Check(s, kProc, s.db.GetStr(rf::NAME)),
+      "KEY INGREDIENTS: " + Check(s, kProc, s.db.GetStr(rf::KING)),
+      "         SOURCE: " + Check(s, kProc, s.db.GetStr(rf::SOURCE)),
+  };
+  for (const std::string& line : header) out.Say(row++, margin, line);
+  ++row;
+
+  for (const std::string& line : lines) {
+    if (out.to_printer() && row > kPrinterLastRow) {
+      out.Eject();
+      row = kContinuedRecipeRow;
+    } else if (out.to_screen() && row > kScreenLastRow) {
+      if (!ScreenPause(s)) return -1;
+      row = 1;
+    }
+    out.Say(row++, margin, line);
+  }
+  if (!out.to_screen()) EndPiece(out, row);
+  return row;
+}
+
+int MPRN_REC(Session& s) {
+  const int device = WCH_DEV(s);
+  if (device == 0) return -1;
+
+  PrintoutSpec spec;
+  spec.proc = std::string(kProc);
+  spec.printer_message = "Sending file to printer.";
+  spec.default_file = DefaultRecipeFileName(s);
+  spec.finish_screen_prompt = false;  // each choice ends with its own prompt
+  Printout out(s, device, spec);
+  if (out.Prepare() != Printout::Prepared::kReady) return -1;
+
+  const int choice = WhatToPrint(s);
+  if (choice == key::kEsc) return -1;
+
+  if (choice == 'T') {
+    Check(s, kProc, s.db.SetFilter("tag"));
+    Check(s, kProc, s.db.GoTop());
+    if (s.db.Eof()) {
+      ShowMessage(s, "There are no TAGGED recipes.");
+      s.con.INKEY(0);
+      Check(s, kProc, s.db.SetFilter(""));
+      BLANKLINE(s);
+      return -1;
+    }
+  }
+
+  do {
+    out.Start();
+    switch (choice) {
+      case 'C': (void)PRN_CON(s, out); break;
+      case 'A': PrintAll(s, out); break;
+      case 'T':
+        Check(s, kProc, s.db.GoTop());
+        PrintTagged(s, out);
+        break;
+      default:
+        (void)PREC(s, out);
+        if (out.to_screen()) {
+          ShowMessage(s, kAnyKey);
+          s.con.INKEY(0);
+        }
+        break;
+    }
+  } while (!out.Finish());
+  if (choice == 'T') Check(s, kProc, s.db.SetFilter(""));
+  return 1;
+}
+
+}  // namespace pantrix
