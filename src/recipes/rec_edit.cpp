@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/memo_edit.h"
 #include "recipes/recipe_file.h"
+#include "recipes/stuf_num.h"
 #include "recipes/viewer.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
@@ -19,8 +20,6 @@ namespace {
 namespace rf = recipe_file;
 
 constexpr std::string_view kProc = "REC_EDIT";
-constexpr std::string_view kEditMessage =
-    "F1 = HELP  ESC = EXIT(no save)  CTRL-W = EXIT(save)  F2 = Item Number";
 
 struct HeaderField {
   int row;
@@ -50,10 +49,11 @@ void EditHeader(Session& s, Viewer& v) {
 
 void EditInstructions(Session& s, Viewer& v) {
   (void)rf::WarnRecipeDiskFull(s);
-  ShowMessage(s, kEditMessage);
+  ShowMessage(s, kInstructionsEditMessage);
   s.con.SetPos(11, 4);
   s.g.HTEST = 1;
   s.con.SetCursorOn(true);
+  s.con.SetKey(console::key::kF2, [&s] { STUF_NUM(s); });
   const std::string normal = s.con.SETCOLOR(FLIP_COLOR(s, 2));
 
   console::MemoEditOptions options;
@@ -72,6 +72,7 @@ void EditInstructions(Session& s, Viewer& v) {
   s.con.SETCOLOR(normal);
   s.con.SetCursorOn(false);
   s.g.HTEST = 2;
+  s.con.SetKey(console::key::kF2, {});
   BLANKLINE(s);
 }
 

@@ -9,6 +9,7 @@
 #include "core/fill_names.h"
 #include "recipes/find_text.h"
 #include "recipes/help.h"
+#include "recipes/item_codes.h"
 #include "recipes/mprn_rec.h"
 #include "recipes/recipe_file.h"
 #include "recipes/viewer.h"
@@ -127,6 +128,15 @@ void LookAgain(Session& s, Viewer& v) {
     return;
   }
   v.FIND_FLG = DSPL_FIND(s, v.FINDARRY, v.WCHL);
+}
+
+// S: the item codes of the instructions added to the shopping list.
+void SendToShoppingList(Session& s, const RecipeShow& show) {
+  ShowMessage(s, "Getting items from recipe.");
+  const std::string items = FILL_ITEM(show.TXT);
+  ShowMessage(s, "Putting items in User's Shopping List.");
+  (void)ADD2USHOP(s, items);
+  Check(s, kProc, s.db.Select(rf::kArea));
 }
 
 void Print(Session& s) {
@@ -250,6 +260,7 @@ int VIEW_REC(Session& s) {
       case 'F': Find(s, v); break;
       case 'L': LookAgain(s, v); break;
       case 'P': Print(s); break;
+      case 'S': SendToShoppingList(s, v.SHOW); break;
       case 'M': REC_ADDMEN(s, v.SHOW); break;
       case key::kF1:
       case 'H': HELP(s); break;
