@@ -190,6 +190,7 @@ int VIEW_REC(Session& s) {
 
   const console::SavedRegion saved = s.con.SAVESCREEN();
   s.con.READINSERT(true);
+  s.con.SetCursorOn(false);
   s.con.Clear();
   DrawFrame(s);
   const std::string highlight = FLIP_COLOR(s, 2);
