@@ -49,6 +49,7 @@ void REC_ADDMEN(Session& s, const RecipeShow& show) {
   Check(s, kProc, s.db.ReplaceStr(menu_table::RFILE, rfile));
   Check(s, kProc, s.db.ReplaceNum(menu_table::RNUM, number));
   Check(s, kProc, s.db.ReplaceStr(menu_table::WORDS, name));
+  Check(s, kProc, s.db.ReplaceNum(menu_table::ORDER, 0));
   s.db.CloseArea();
   BackToRecipes(s);
   BLANKLINE(s);
