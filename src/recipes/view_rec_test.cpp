@@ -8,6 +8,7 @@
 
 #include "console/keys.h"
 #include "recipes/viewer_testing.h"
+#include "ntx_check.h"
 #include "run_command.h"
 
 namespace pantrix {
@@ -444,13 +445,12 @@ TEST_F(ViewRecOnDisk, AfterADeleteTheFilesOpenInTheIndependentReaders) {
             "2 RECIPE 2 'LINE 1 OF 2'\n"
             "3 RECIPE 4 'LINE 1 OF 4'\n"
             "4 RECIPE 5 'LINE 1 OF 5'\n");
-  const interop::CommandResult ntx = interop::RunCommand(
-      {"perl", "-MXBase::Index", "-e",
-       "my $i = XBase::Index->new($ARGV[0], type => 'N') or die XBase::Index->errstr;"
-       "$i->prepare_select; while (my @d = $i->fetch) { print \"$d[0] $d[1]\\n\" }",
-       d_.HostPath("RECIPES.NTX")});
+  const ntx_check::Report check = ntx_check::CheckFile(d_.HostPath("RECIPES.NTX"), {.records = 4});
+  EXPECT_TRUE(check.ok()) << check.error;
+  const interop::CommandResult ntx =
+      interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, d_.HostPath("RECIPES.NTX"), "N"});
   ASSERT_EQ(ntx.exit_code, 0) << ntx.err;
-  EXPECT_EQ(ntx.out, "1 1\n2 2\n3 3\n4 4\n");
+  EXPECT_EQ(ntx.out, "1\t1\n2\t2\n3\t3\n4\t4\n");
 }
 
 }  // namespace
