@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,21 +183,48 @@ std::vector<Change> PlanChanges(Session& s, const std::vector<Slot>& slots, int*
   return changes;
 }
 
+// The scratch files of a transfer: the changed shopping list and, when it
+// has new rows, its index, written beside USRSHOP.DBF and UITEM.NTX.
+struct TransferFiles {
+  explicit TransferFiles(const Session& s)
+      : table(s.g.FN[usrshop_table::kSlot]),
+        index(s.g.NX[usrshop_table::kUitemSlot]),
+        table_new(s.g.SYS_DRV + "\\USRSHOP.NEW"),
+        index_new(s.g.SYS_DRV + "\\UITEM.NEW"),
+        dir(xbase::DirectoryOf(table)) {}
+  std::string table, index, table_new, index_new, dir;
+};
+
+// Finishes or discards a transfer that an earlier run left half done (the
+// machine stopped in the middle of it).  The rename of USRSHOP.NEW over
+// USRSHOP.DBF is the commit point: while USRSHOP.NEW is there the transfer
+// did not happen and its scratch files go; a UITEM.NEW left alone belongs to
+// the table in place and is put in place as its index.
+void RecoverTransfer(Session& s) {
+  const TransferFiles f(s);
+  if (s.fs.Exists(f.table_new)) {
+    (void)s.fs.Remove(f.table_new);
+    (void)s.fs.Remove(f.index_new);
+    return;
+  }
+  if (!s.fs.Exists(f.index_new)) return;
+  xbase::Status status = s.fs.Rename(f.index_new, f.index);
+  if (status.ok()) status = s.fs.SyncDir(f.dir);
+  if (!status.ok()) ReportFatal(s, kProc, status.ToString());
+}
+
 // Step 5, done: the shopping list with its changes is written beside it
-// (USRSHOP.NEW with its index UITEM.NEW) and renamed over USRSHOP.DBF and
-// UITEM.NTX, so that a failed write (a full disk, an I/O error) leaves the
-// shopping list and its index as they were, whole and in step; a failure
-// then goes to the error report.  Expects USRSHOP.DBF open in area 3 and
-// leaves area 3 closed.
+// and renamed over USRSHOP.DBF, then its new index (when rows were added)
+// over UITEM.NTX, so that a failed write (a full disk, an I/O error) leaves
+// the shopping list and its index as they were, whole and in step; the
+// failure then goes to the error report.  Expects USRSHOP.DBF open in area 3
+// and leaves area 3 closed.
 void ApplyChanges(Session& s, const std::vector<Change>& changes) {
-  const std::string& table = s.g.FN[usrshop_table::kSlot];
-  const std::string& index = s.g.NX[usrshop_table::kUitemSlot];
-  const std::string table_new = s.g.SYS_DRV + "\\USRSHOP.NEW";
-  const std::string index_new = s.g.SYS_DRV + "\\UITEM.NEW";
+  const TransferFiles f(s);
   auto fail = [&](const xbase::Status& failure) {
     s.db.CloseArea();
-    (void)s.fs.Remove(table_new);
-    (void)s.fs.Remove(index_new);
+    (void)s.fs.Remove(f.table_new);
+    (void)s.fs.Remove(f.index_new);
     ReportFatal(s, kProc, failure.ToString());
   };
   auto check = [&](const xbase::Status& status) {
@@ -204,11 +232,11 @@ void ApplyChanges(Session& s, const std::vector<Change>& changes) {
   };
 
   // The table is read while area 3 still holds it.
-  xbase::Result<std::string> bytes = xbase::ReadWholeFile(s.fs, table);
+  xbase::Result<std::string> bytes = xbase::ReadWholeFile(s.fs, f.table);
   s.db.CloseArea();
   if (!bytes.ok()) fail(bytes.status());
-  check(xbase::WriteFileAtomically(s.fs, table_new, *bytes));
-  check(s.db.Use(table_new));
+  check(xbase::WriteFileAtomically(s.fs, f.table_new, *bytes));
+  check(s.db.Use(f.table_new));
   for (const Change& change : changes) {
     const double quantity = static_cast<double>(change.quantity) / 100;
     if (change.recno == 0) {
@@ -223,19 +251,31 @@ void ApplyChanges(Session& s, const std::vector<Change>& changes) {
   // record number as it was, so the old index serves the new table.
   const bool appended = std::any_of(changes.begin(), changes.end(),
                                     [](const Change& change) { return change.recno == 0; });
-  if (appended) check(s.db.IndexOn(usrshop_table::kItemnoKey, index_new));
+  if (appended) check(s.db.IndexOn(usrshop_table::kItemnoKey, f.index_new));
   s.db.CloseArea();
-
-  check(s.fs.Rename(table_new, table));
-  // From here on the new table is in place; an index that did not follow it
-  // is built again from it.
-  xbase::Status status = appended ? s.fs.Rename(index_new, index) : xbase::Status::Ok();
-  if (status.ok()) status = s.fs.SyncDir(xbase::DirectoryOf(index));
-  if (!status.ok()) {
-    xbase::Status rebuilt = s.db.Use(table);
-    if (rebuilt.ok()) rebuilt = s.db.IndexOn(usrshop_table::kItemnoKey, index);
-    fail(status);
+  {
+    // The new table on the disk before it is renamed into place.
+    xbase::Result<std::unique_ptr<xbase::File>> written = s.fs.Open(f.table_new, xbase::OpenMode::kReadWrite);
+    check(written.ok() ? (*written)->Sync() : written.status());
   }
+
+  check(s.fs.Rename(f.table_new, f.table));
+  // Done from here on.  An index that did not follow the table is built
+  // again from it; failing that, UITEM.NEW stays for the next transfer to
+  // put in place (RecoverTransfer).
+  xbase::Status status = s.fs.SyncDir(f.dir);
+  if (appended) {
+    xbase::Status renamed = s.fs.Rename(f.index_new, f.index);
+    if (renamed.ok()) renamed = s.fs.SyncDir(f.dir);
+    if (!renamed.ok()) {
+      xbase::Status rebuilt = s.db.Use(f.table);
+      if (rebuilt.ok()) rebuilt = s.db.IndexOn(usrshop_table::kItemnoKey, f.index);
+      s.db.CloseArea();
+      if (rebuilt.ok()) (void)s.fs.Remove(f.index_new);
+      if (status.ok()) status = renamed;
+    }
+  }
+  if (!status.ok()) ReportFatal(s, kProc, status.ToString());
 }
 
 }  // namespace
@@ -276,6 +316,7 @@ int ADD2USHOP(Session& s, std::string_view item_list) {
     DO_ALERT(s, kMissingSystemFileAlert, *missing);
     return 0;
   }
+  RecoverTransfer(s);
   ShowMessage(s, "Getting Master Shopping List.");
   std::vector<Slot> slots = ReadMasterList(s);
   ShowMessage(s, "Comparing recipe items to Master Shopping List.");

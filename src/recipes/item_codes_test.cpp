@@ -230,10 +230,10 @@ TEST_F(Add2UShop, QuantitiesBeyondWhatTheListHoldsAreLimitedAndSaidOnce) {
 }
 
 // Each write of a transfer failing in turn (alone, half written, and as a
-// full disk that refuses every later write), then each rename: the error
-// report ends the program, and the shopping list and its index are as they
-// were or as the whole transfer makes them, in step, with no scratch file
-// left.
+// full disk that refuses every later write), then each rename, then a crash
+// after each change of the disk: the error report ends the program, and the
+// shopping list and its index are as they were or as the whole transfer
+// makes them, in step, with no scratch file left.
 TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
   using Items = std::vector<std::pair<int, double>>;
   const Items before = {{1204, 1.5}, {3602, 3}};
@@ -245,9 +245,10 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
       {"1203/2.00*1204/1.00*3601/0*3602/1.00*", {{1203, 2}, {1204, 2.5}, {3601, 1}, {3602, 3}}},
       {"1204/1.00*3602/1.00*", {{1204, 2.5}, {3602, 3}}},  // quantities only, no new row
   };
-  enum class Fault { kWrite, kShortWrite, kFullDisk, kRename };
+  enum class Fault { kWrite, kShortWrite, kFullDisk, kRename, kCrash };
   for (const Transfer& transfer : transfers) {
-    for (Fault fault : {Fault::kWrite, Fault::kShortWrite, Fault::kFullDisk, Fault::kRename}) {
+    for (Fault fault :
+         {Fault::kWrite, Fault::kShortWrite, Fault::kFullDisk, Fault::kRename, Fault::kCrash}) {
       const Items& after = transfer.after;
       bool finished = false;
       for (int n = 1; n < 200 && !finished; ++n) {
@@ -267,6 +268,8 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
         FILL_NAMES(t.s, 0);
         if (fault == Fault::kRename) {
           faulty.FailRename(n);
+        } else if (fault == Fault::kCrash) {
+          faulty.CrashAfter(n);
         } else {
           faulty.FailWrite(n, fault == Fault::kShortWrite, fault == Fault::kFullDisk);
         }
@@ -280,9 +283,16 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
         t.db.CloseAll();
         finished = !faulty.fault_hit();
         EXPECT_EQ(ended, faulty.fault_hit());
+        if (fault == Fault::kCrash) {
+          // The machine stops there; the next transfer (one naming no
+          // item) finishes or discards what the crash left half done.
+          ASSERT_TRUE(faulty.DropUnsyncedData().ok());
+          EXPECT_EQ(ADD2USHOP(d.s(), "9999/0*"), 1);
+        }
         const Items items = d.ShopItems();
         // A failed rename after the table was in place rebuilds its index:
-        // the whole transfer, reported all the same.
+        // the whole transfer, reported all the same.  A crash may come
+        // before or after the commit point.
         EXPECT_TRUE(ended ? (items == before || items == after) : items == after) << items.size();
         const std::optional<std::string> index = d.d_.FileBytes("UITEM.NTX");
         ASSERT_TRUE(index.has_value());
