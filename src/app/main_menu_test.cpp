@@ -244,7 +244,7 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     char letter;
     int downs;
   };
-  const Row rows[] = {{'U', 0}, {'U', 2}, {'S', 0}, {'S', 1},
+  const Row rows[] = {{'U', 0}, {'U', 2},
                       {'R', 1}, {'R', 3}, {'R', 4}, {'M', 0}};
   int shown = 0;
   for (const Row& r : rows) {

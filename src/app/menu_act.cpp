@@ -15,6 +15,8 @@
 #include "menus/prn_sctch.h"
 #include "recipes/mk_recip.h"
 #include "recipes/viewer.h"
+#include "shopping/new_ulist.h"
+#include "shopping/usrlst.h"
 #include "ui/alerts.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
@@ -64,6 +66,16 @@ int EditMasterList(Session& s) {
   return 0;
 }
 
+int ShoppingEdit(Session& s) {
+  USRLST(s);
+  return 0;
+}
+
+int ShoppingDeleteAll(Session& s) {
+  NEW_ULIST(s);
+  return 0;
+}
+
 int Nothing(Session&) { return 0; }
 
 constexpr std::array<Row, 19> kDispatch = {{
@@ -74,8 +86,8 @@ constexpr std::array<Row, 19> kDispatch = {{
     {2, 2, PrintAislesFromMenu},  // Aisles, Print: WCH_DEV, AISLE.DBF by aisle, PRN_ASLE
     {3, 1, EditMasterList},  // Grocery, Edit: ED_MSHOP
     {3, 2, PrintMasterListFromMenu},  // Grocery, Print: WCH_DEV, MASSHOP.DBF by item, PRN_MSHOP
-    {4, 1, NotAvailable},  // Shopping, Edit: USRLST
-    {4, 2, NotAvailable},  // Shopping, Delete All: NEW_ULIST
+    {4, 1, ShoppingEdit},       // Shopping, Edit: USRLST
+    {4, 2, ShoppingDeleteAll},  // Shopping, Delete All: NEW_ULIST
     {5, 1, VIEW_REC},      // Recipes, Edit
     {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
     {5, 3, CreateNewRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0

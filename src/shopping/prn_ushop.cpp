@@ -1,0 +1,148 @@
+// PRN_USHOP: the shopping list in aisle order with its estimated cost
+// (prn_ushop.h).
+#include "shopping/prn_ushop.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/picture.h"
+#include "data/aisle_table.h"
+#include "data/masshop_table.h"
+#include "shopping/shop_row.h"
+#include "ui/error_report.h"
+#include "ui/output.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "PRN_USHOP";
+constexpr std::uint64_t kBytesPerRecord = 80;
+constexpr int kTotalCol = 5;
+constexpr int kMessageRow = 24;
+
+const std::string kNoUnitSize(15, '_');
+const std::string kNoPrice(5, '_');
+
+// ASLS: the category row number of every category, in aisle order.
+std::vector<int> AisleList(Session& s) {
+  aisle_table::Open(s, kProc, aisle_table::Order::kAisleOnly);
+  std::vector<int> asls;
+  asls.reserve(Check(s, kProc, s.db.Count()));
+  while (!s.db.Eof()) {
+    asls.push_back(static_cast<int>(Check(s, kProc, s.db.GetNum(aisle_table::CATEGORY))) * 100);
+    Check(s, kProc, s.db.Skip());
+  }
+  s.db.CloseArea();
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  return asls;
+}
+
+// Onto the first row after category row `c`: the walk from the top stops on
+// the first row numbered c or more (found through the index when it is the
+// category row itself), and one more row is skipped.
+void GoPastCategoryRow(Session& s, int c) {
+  if (!Check(s, kProc, s.db.Seek(xbase::Value::Number(c)))) {
+    Check(s, kProc, s.db.GoTop());
+    while (!s.db.Eof() && shop_row::ItemNo(s, kProc) < c) Check(s, kProc, s.db.Skip());
+  }
+  Check(s, kProc, s.db.Skip());
+}
+
+// The quantity as printed: "1" below 1, else rounded to a whole number
+// (99.5 and above prints 100, not a field overflow).
+std::string QuantityText(double q) {
+  if (q < 1) return "1";
+  return std::to_string(static_cast<long long>(console::RoundHalfAway(q, 0)));
+}
+
+std::string Trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The running total in ten-thousandths of a dollar: price (cents) times
+// quantity (hundredths), exact for every stored pair.
+class Total {
+ public:
+  void Add(double price, double quantity) {
+    sum_ += std::llround(price * 100) * std::llround(quantity * 100);
+  }
+  // Rounded half away from zero to cents; as many digits as it needs.
+  std::string Text() const {
+    const long long mag = sum_ < 0 ? -sum_ : sum_;
+    const long long cents = (mag + 50) / 100;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", sum_ < 0 && cents != 0 ? "-" : "", cents / 100,
+                  cents % 100);
+    return buf;
+  }
+
+ private:
+  long long sum_ = 0;
+};
+
+void PrintLine(Session& s, Printout& p, Total& total) {
+  const double q = shop_row::Quantity(s, kProc);
+  const double price = shop_row::MasterPrice(s, kProc);
+  const std::string unit = shop_row::MasterText(s, kProc, masshop_table::UNITSIZE);
+  p.Write(0, QuantityText(q));
+  p.Write(4, shop_row::MasterText(s, kProc, masshop_table::DESCRIP));
+  p.Write(46, Trimmed(unit).empty() ? kNoUnitSize : unit);
+  p.Write(64, price == 0 ? kNoPrice : console::STR(price, 5, 2));
+  total.Add(price, q);
+}
+
+void PrintList(Session& s, Printout& p) {
+  const std::vector<int> asls = AisleList(s);
+  Total total;
+  for (const int c : asls) {
+    if (p.stopped()) break;
+    GoPastCategoryRow(s, c);
+    bool printed = false;
+    while (!s.db.Eof() && shop_row::ItemNo(s, kProc) < c + 100) {
+      PrintLine(s, p, total);
+      printed = true;
+      if (!p.NextRow()) break;
+      Check(s, kProc, s.db.Skip());
+    }
+    if (printed) p.set_row(p.row() + 1);
+  }
+  if (p.stopped()) return;
+  int total_row = p.row() + 2;
+  // On the screen the message row would hide the total: it goes onto a new
+  // page after the usual pause.
+  if (p.to_screen() && total_row >= kMessageRow) {
+    if (!p.ScreenPause()) return;
+    p.set_page(p.page() + 1);
+    p.Heading();
+    total_row = p.row() + 2;
+  }
+  p.Say(total_row, kTotalCol, "Total estimated cost: $ " + total.Text());
+}
+
+}  // namespace
+
+int PRN_USHOP(Session& s, int which) {
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  Check(s, kProc, s.db.GoBottom());
+  PrintoutSpec spec;
+  spec.proc = std::string(kProc);
+  spec.printer_message = "Sending USHOP.DBF to printer.";
+  spec.default_file = "USHOP.TXT";
+  spec.file_message_end = " to file.";
+  spec.space_needed = std::uint64_t{s.db.Recno()} * kBytesPerRecord;
+  spec.printer_margin = 6;
+  spec.file_margin = 0;
+  spec.screen_margin = 2;
+  spec.title = "USER SHOPPING LIST";
+  spec.first_row = 3;
+  spec.printer_limit = 60;
+  spec.screen_limit = 22;
+  return RunPrintout(s, which, spec, [&s](Printout& p) { PrintList(s, p); });
+}
+
+}  // namespace pantrix

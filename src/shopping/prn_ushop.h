@@ -1,0 +1,32 @@
+// The shopping list printout: the items to buy, category by category in the
+// order of the aisles of the user's store, with the estimated cost.
+#pragma once
+
+#include "core/session.h"
+
+namespace pantrix {
+
+// PRN_USHOP(which): prints the shopping list to device `which` (1 printer,
+// 2 file, 3 screen) through the output device protocol: printer message
+// "Sending USHOP.DBF to printer.", file USHOP.TXT proposed in SYS_DRV
+// ("Sending <name> to file."; the system drive must have the last row's
+// record number x 80 bytes free), margins 6 / 0 / 2, title "USER SHOPPING
+// LIST", a screen pause at line 22, a new printer page at line 60.
+//
+// Expects what the editor has set up: area 3 current with USRSHOP.DBF in
+// UITEM.NTX order, rows marked deleted hidden, the relation on `itemno`
+// into MASSHOP.DBF in area 2, area 1 free.  Reads the aisle order from
+// AISLE.DBF with ASLE.NTX in area 1 (closed again).  For each category in
+// aisle order its item rows in item-number order, one line each from line 3:
+//   c      quantity: "1" below 1, else rounded to a whole number
+//   c + 4  DESCRIP
+//   c + 46 UNITSIZE, or 15 underscores when blank
+//   c + 64 UNPRICE (5 wide, 2 decimals), or 5 underscores when 0
+// and an empty line after each category that printed one.  Then, unless
+// stopped at a screen pause, "Total estimated cost: $ " + the sum of
+// UNPRICE x QUANTITY at column 5, two lines below the last line.  Moves the
+// shopping list's pointer.  Returns -1 when the file name was given up,
+// else 1 (also after alert 6 or 25).
+int PRN_USHOP(Session& s, int which);
+
+}  // namespace pantrix

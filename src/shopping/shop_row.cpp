@@ -1,0 +1,33 @@
+#include "shopping/shop_row.h"
+
+#include "data/masshop_table.h"
+#include "data/usrshop_table.h"
+#include "ui/error_report.h"
+
+namespace pantrix::shop_row {
+
+int ItemNo(Session& s, std::string_view proc) {
+  Check(s, proc, s.db.Select(kShopArea));
+  return static_cast<int>(Check(s, proc, s.db.GetNum(usrshop_table::ITEMNO)));
+}
+
+double Quantity(Session& s, std::string_view proc) {
+  Check(s, proc, s.db.Select(kShopArea));
+  return Check(s, proc, s.db.GetNum(usrshop_table::QUANTITY));
+}
+
+std::string MasterText(Session& s, std::string_view proc, std::string_view field) {
+  Check(s, proc, s.db.Select(kMasterArea));
+  std::string text = Check(s, proc, s.db.GetStr(field));
+  Check(s, proc, s.db.Select(kShopArea));
+  return text;
+}
+
+double MasterPrice(Session& s, std::string_view proc) {
+  Check(s, proc, s.db.Select(kMasterArea));
+  const double price = Check(s, proc, s.db.GetNum(masshop_table::UNPRICE));
+  Check(s, proc, s.db.Select(kShopArea));
+  return price;
+}
+
+}  // namespace pantrix::shop_row

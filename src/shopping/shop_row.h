@@ -1,0 +1,23 @@
+// The current shopping-list row (area 3) and the master-list item the
+// relation on `itemno` found for it (area 2), read the way the editor's
+// browse and the printout both need them.  Area 3 is selected on return.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/session.h"
+
+namespace pantrix::shop_row {
+
+inline constexpr int kShopArea = 3;
+inline constexpr int kMasterArea = 2;
+
+// ITEMNO and QUANTITY of the current shopping row (0 at the end).
+int ItemNo(Session& s, std::string_view proc);
+double Quantity(Session& s, std::string_view proc);
+// A text field (DESCRIP, UNITSIZE) and UNPRICE of the related master item;
+// blank / 0 when the item is not on the master list.
+std::string MasterText(Session& s, std::string_view proc, std::string_view field);
+double MasterPrice(Session& s, std::string_view proc);
+
+}  // namespace pantrix::shop_row

@@ -1,0 +1,104 @@
+// USHOP_ADD and its key function GET_ITEM (ushop_add.h).
+#include "shopping/ushop_add.h"
+
+#include <cstdint>
+#include <string>
+
+#include "console/browse.h"
+#include "console/keys.h"
+#include "data/categories.h"
+#include "data/masshop_table.h"
+#include "shopping/shop_row.h"
+#include "ui/area_browse.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "USHOP_ADD";
+constexpr std::string_view kKeyProc = "GET_ITEM";
+
+constexpr console::Rect kBox{12, 8, 21, 72};
+constexpr console::Rect kWindow{13, 9, 20, 71};
+constexpr int kDescriptionColumn = 2;
+
+int MasterItemNo(Session& s, std::string_view proc) {
+  return static_cast<int>(Check(s, proc, s.db.GetNum(masshop_table::ITEMNO)));
+}
+
+// The first row numbered `sv` or higher: the category's row when it is
+// there (found through the index), else the row a walk from the top stops
+// on.
+void GoToCategory(Session& s, int sv) {
+  if (Check(s, kProc, s.db.Seek(xbase::Value::Number(sv)))) return;
+  Check(s, kProc, s.db.GoTop());
+  while (!s.db.Eof() && MasterItemNo(s, kProc) < sv) Check(s, kProc, s.db.Skip());
+}
+
+console::BrowseOptions PickColumns(Session& s) {
+  console::BrowseOptions opt;
+  opt.rect = kWindow;
+  opt.heading_separator = "\xCD";
+  opt.first_column = kDescriptionColumn;
+  // Built with area 2 current.
+  const std::string proc(kProc);
+  opt.columns = {
+      PictureColumn(s, proc, "ITEMNO", "9999", "ITEM"),
+      PictureColumn(s, proc, "DESCRIP", std::string(40, 'X'), "     DESCRIPTION"),
+      PictureColumn(s, proc, "UNITSIZE", std::string(15, 'X'), " UNIT SIZE"),
+  };
+  return opt;
+}
+
+}  // namespace
+
+int GET_ITEM(Session& s, int ed_mode, int ed_field, int& new_item) {
+  if (ed_mode == console::browse::kIdle && ed_field == kDescriptionColumn) {
+    ShowMessage(s, "\x18/\x19 = MOVE   ESC = ABORT   " + s.g.ENKEY + " = SELECT");
+    return console::browse::kContinue;
+  }
+  if (ed_field != kDescriptionColumn) {
+    s.con.KEYBOARD(std::string(1, static_cast<char>(ed_field < kDescriptionColumn ? console::key::kRight
+                                                                                 : console::key::kLeft)));
+    return console::browse::kRedraw;
+  }
+  if (ed_mode == console::browse::kEmpty) return console::browse::kClose;
+  Check(s, kKeyProc, s.db.Select(shop_row::kMasterArea));
+  switch (s.con.LASTKEY()) {
+    case console::key::kEnter:
+      new_item = MasterItemNo(s, kKeyProc);
+      if (IsCategoryRow(new_item)) {
+        ShowMessage(s, "Invalid choice.");
+        return console::browse::kContinue;
+      }
+      return console::browse::kClose;
+    case console::key::kEsc:
+      new_item = 0;
+      return console::browse::kClose;
+    default:
+      return console::browse::kContinue;
+  }
+}
+
+int USHOP_ADD(Session& s, int sv) {
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  const std::uint32_t shop_at = s.db.Recno();
+  Check(s, kProc, s.db.Select(shop_row::kMasterArea));
+  const std::uint32_t master_at = s.db.Recno();
+
+  GoToCategory(s, sv);
+  int new_item = 0;
+  s.con.Box(kBox, console::kDoubleFrame);
+  AreaBrowseSource rows(s, std::string(kProc));
+  console::DBEDIT(s.con, rows, PickColumns(s),
+                  [&](int mode, int field) { return GET_ITEM(s, mode, field, new_item); });
+
+  Check(s, kProc, s.db.Select(shop_row::kMasterArea));
+  Check(s, kProc, s.db.Goto(master_at));
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  Check(s, kProc, s.db.Goto(shop_at));
+  return new_item;
+}
+
+}  // namespace pantrix
