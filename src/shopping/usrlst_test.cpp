@@ -457,6 +457,36 @@ TEST_F(Editor, AddingNeedsRoomForARecord) {
   }
 }
 
+// P prints the list as it stands (a row deleted in this run left out) and
+// the browse is back on the same row; Esc at the device question prints
+// nothing.
+TEST_F(Editor, PrintFromTheEditor) {
+  Down(1);
+  Press(d, 'D');  // 102 marked: the highlight is on 200
+  Press(d, 'p');
+  Press(d, key::kEsc);  // at the device question
+  Press(d, 'P');
+  Press(d, 'f');
+  Check([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 9).find("PATH\\FILENAME: C:\\FOOD\\USHOP.TXT"), std::string::npos);
+  });
+  Press(d, key::kEnter);
+  d.keys().PushCode('x', 3.5);  // after the closing wait
+  Check([&](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 8), CategoryRow(2, "FRUIT-FRESH"));
+    EXPECT_EQ(sc.At(8, 16).attr, d.s().con.colors().enhanced);
+    EXPECT_EQ(console::ScreenRow(sc, 24), "");
+  });
+  Press(d, key::kEsc);
+  Run();
+  EXPECT_TRUE(d.keys().Finish());
+  const std::optional<std::string> file = d.FileBytes("USHOP.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->find("ONIONS"), std::string::npos);
+  EXPECT_NE(file->find("KIDNEY BEANS"), std::string::npos);
+  EXPECT_NE(file->find("Total estimated cost: $ 3.62"), std::string::npos);
+}
+
 // A list without any record ends the browse at once.
 TEST_F(Editor, AnEmptyListEndsAtOnce) {
   usrshop_table::Open(d.s(), "TEST");
