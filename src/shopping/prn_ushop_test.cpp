@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar/date.h"
 #include "data/aisle_table.h"
 #include "data/masshop_table.h"
 #include "shopping/shopping_testing.h"
+#include "ui/printout_testing.h"
 #include "ui/output.h"
 
 namespace pantrix {
@@ -31,26 +31,8 @@ namespace {
 using namespace testing;
 namespace key = console::key;
 
-std::vector<std::string> Split(const std::string& text, const std::string& sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + sep.size();
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
-std::string Pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Heading(int page) {
-  std::string h = "USER SHOPPING LIST" + std::string(22, ' ') + calendar::Dtoc(calendar::Date::Today());
-  return h + std::string(70 - h.size(), ' ') + "Page " + std::to_string(page);
-}
+std::string Pad(const std::string& text, std::size_t width) { return Padded(text, width); }
+std::string Heading(int page) { return HeadingLine("USER SHOPPING LIST", page); }
 
 // What the editor has set up when it calls the printout.
 void OpenAsTheEditorDoes(Session& s) {
@@ -175,7 +157,7 @@ class UshopPrintout : public ::testing::Test {
     const std::optional<std::string> file = d().FileBytes("USHOP.TXT");
     if (!file) return {};
     EXPECT_EQ(file->find('\f'), std::string::npos);  // one page, never ejected
-    return Split(*file, "\r\n");
+    return SplitText(*file, "\r\n");
   }
   void ExpectFileIsTheTables(const std::vector<std::string>& rows) {
     std::vector<std::string> expected = {"", Heading(1), ""};
@@ -389,15 +371,15 @@ TEST_F(UshopPrintout, PrinterPages) {
   OpenAsTheEditorDoes(d().s());
   EXPECT_EQ(PRN_USHOP(d().s(), kDevicePrinter), 1);
   CloseTheEditorAreas(d().s());
-  const std::vector<std::string> pages = Split(Printed(), "\f");
+  const std::vector<std::string> pages = SplitText(Printed(), "\f");
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[2], "");
-  const std::vector<std::string> one = Split(pages[0], "\r\n");
+  const std::vector<std::string> one = SplitText(pages[0], "\r\n");
   ASSERT_EQ(one.size(), 60u);
   EXPECT_EQ(one[1], Heading(1));
   EXPECT_EQ(one[3], "      1   " + Pad("ITEM 1", 40) + "  " + Pad("EACH", 15) + "    1.00");
   EXPECT_EQ(one[59].substr(0, 17), "      1   ITEM 57");
-  const std::vector<std::string> two = Split(pages[1], "\r\n");
+  const std::vector<std::string> two = SplitText(pages[1], "\r\n");
   ASSERT_EQ(two.size(), 8u);
   EXPECT_EQ(two[1], Heading(2));
   EXPECT_EQ(two[3].substr(0, 17), "      1   ITEM 58");
