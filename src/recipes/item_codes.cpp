@@ -330,8 +330,8 @@ int ADD2USHOP(Session& s, std::string_view item_list) {
     ApplyChanges(s, changes);
   }
   if (first_limited != 0) {
-    ShowMessage(s, "Quantity of item " + std::to_string(first_limited) + " limited to 99.99.");
-    s.con.INKEY(kLimitMessageWait);
+    FlashMessage(s, "Quantity of item " + std::to_string(first_limited) + " limited to 99.99.",
+                 kLimitMessageWait);
   }
   return 1;
 }

@@ -56,8 +56,8 @@ std::string FILL_ITEM(std::string_view text);
 // A shopping-list quantity never goes beyond 99.99, the most QUANTITY
 // holds: a larger one is stored as 99.99, and after the transfer row 24
 // says "Quantity of item NNNN limited to 99.99." naming the first item
-// limited (in item-number order), waiting up to 5 seconds or for a key.
-// Otherwise the progress message stays on row 24.  AISLE.DBF, MASSHOP.DBF
+// limited (in item-number order), for up to 5 seconds or until a key, then
+// blanks the row.  Otherwise the last progress message stays on row 24.  AISLE.DBF, MASSHOP.DBF
 // and USRSHOP.DBF are opened in areas 1, 2 and 3 and closed again; area 3
 // is selected on return, so the caller selects its own area again.
 // The changed shopping list is written beside the old one (USRSHOP.NEW, and

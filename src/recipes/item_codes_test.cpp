@@ -220,7 +220,7 @@ TEST_F(Add2UShop, QuantitiesBeyondWhatTheListHoldsAreLimitedAndSaidOnce) {
   EXPECT_EQ(ShopItems(), (std::vector<std::pair<int, double>>{{1203, 2.5}, {1204, 99.99}, {1205, 99.99}}));
   // The first item limited in item-number order is named; the message waited.
   EXPECT_EQ(said, std::vector<std::string>{MESS_CENT("Quantity of item 1204 limited to 99.99.", 80)});
-  EXPECT_EQ(Row24(d_.screen()), MESS_CENT("Quantity of item 1204 limited to 99.99.", 80));
+  EXPECT_EQ(Row24(d_.screen()), std::string(80, ' '));
   EXPECT_TRUE(d_.keys().ScriptEmpty());
 
   // An exact 99.99 is no limit; a quantity already at the top stays there.
