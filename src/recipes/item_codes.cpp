@@ -1,19 +1,17 @@
 #include "recipes/item_codes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/aisle_table.h"
 #include "data/masshop_table.h"
+#include "data/system_files.h"
 #include "data/usrshop_table.h"
-#include "ui/alerts.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "xbase/file_system.h"
@@ -23,7 +21,6 @@ namespace pantrix {
 namespace {
 
 constexpr std::string_view kProc = "ADD2USHOP";
-constexpr int kMissingSystemFileAlert = 0;
 
 // Quantities are handled in hundredths, the precision of QUANTITY (N 5.2),
 // so that adding many of them never drifts.
@@ -83,26 +80,6 @@ struct Slot {
   bool mult;
   Cents total = 0;
 };
-
-// The first of the files ADD2USHOP needs that is missing, as the alert
-// names it; nullopt when all are there.
-std::optional<std::string> FirstMissingFile(Session& s) {
-  struct Need {
-    const std::string& path;
-    const std::string& name;
-  };
-  const std::array<Need, 5> needs = {{
-      {s.g.FN[masshop_table::kSlot], s.g.FILE_NAME[masshop_table::kSlot]},
-      {s.g.NX[masshop_table::kItemnoSlot], s.g.FILE_NAMTX[masshop_table::kItemnoSlot]},
-      {s.g.FN[usrshop_table::kSlot], s.g.FILE_NAME[usrshop_table::kSlot]},
-      {s.g.NX[usrshop_table::kUitemSlot], s.g.FILE_NAMTX[usrshop_table::kUitemSlot]},
-      {s.g.FN[aisle_table::kSlot], s.g.FILE_NAME[aisle_table::kSlot]},
-  }};
-  for (const Need& need : needs) {
-    if (!s.fs.Exists(need.path) || s.fs.IsDirectory(need.path)) return need.name;
-  }
-  return std::nullopt;
-}
 
 // Step 3: the working table, one slot per item row in item-number order.
 std::vector<Slot> ReadMasterList(Session& s) {
@@ -312,8 +289,9 @@ std::string FILL_ITEM(std::string_view text) {
 
 int ADD2USHOP(Session& s, std::string_view item_list) {
   if (item_list.find('*') == std::string_view::npos) return 0;
-  if (const std::optional<std::string> missing = FirstMissingFile(s)) {
-    DO_ALERT(s, kMissingSystemFileAlert, *missing);
+  if (!SystemFilesThere(s, {TableFile(masshop_table::kSlot), IndexFile(masshop_table::kItemnoSlot),
+                            TableFile(usrshop_table::kSlot), IndexFile(usrshop_table::kUitemSlot),
+                            TableFile(aisle_table::kSlot)})) {
     return 0;
   }
   RecoverTransfer(s);
