@@ -235,6 +235,7 @@ int USRLST(Session& s) {
   s.db.SetDeleted(false);
   if (s.g.DELFLAG == 1) {
     ShowMessage(s, "Stand by ... Deleting old records.");
+    s.con.Refresh();  // on the terminal while the table is rewritten
     Check(s, kProc, s.db.Pack());
     s.g.DELFLAG = 0;
   }

@@ -12,79 +12,13 @@
 #include <string>
 
 #include "pty_harness.h"
+#include "shell_steps.h"
 #include "run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Well under the opening screen's own 20 seconds: a screen that shows within
-// this after a key came because of the key.
-constexpr double kAtOnce = 5;
-
-class EmptyDir {
- public:
-  EmptyDir() {
-    std::string tmpl = (fs::temp_directory_path() / "pantrix-e2e-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-  }
-  ~EmptyDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.insert(e.path().filename().string());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
-
-const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
-
-// Waits for the opening screen's prompt, checks what it shows, and presses
-// a key: the main menu must follow at once.
-void PassOpeningScreen(e2e::PtyProgram& p, const EmptyDir& dir) {
-  // The scroll-in and the tune come first (a few seconds).
-  // Wait for the bottom of the frame too: rows reach the terminal in turn.
-  ASSERT_TRUE(p.WaitUntil([&] {
-    return p.RowText(22).find("-<PRESS ANY KEY>-") != std::string::npos &&
-           p.RowText(23).find("╚") == 1u;
-  }, 15)) << p.ScreenText();
-  // Centred in columns 3 to 76: from column 31 to 47.
-  EXPECT_EQ(p.CellAt(22, 31).ch, U'-');
-  EXPECT_EQ(p.CellAt(22, 47).ch, U'-');
-  EXPECT_EQ(p.CellAt(22, 30).ch, U' ');
-  EXPECT_NE(p.RowText(5).find("version 3.0"), std::string::npos) << p.ScreenText();
-  EXPECT_EQ(p.RowText(1).find("╔"), 1u) << p.RowText(1);
-  EXPECT_EQ(p.RowText(23).find("╚"), 1u) << p.RowText(23);
-  EXPECT_NE(p.RowText(3).find("☻"), std::string::npos) << p.ScreenText();
-  // The program waits here: the system-file check has not run yet.
-  EXPECT_EQ(dir.Files(), std::set<std::string>{"SYSPARM.MEM"});
-  p.Send(" ");
-  ASSERT_TRUE(p.WaitUntil([&] {
-    return p.RowText(1).find(kMenuBar) != std::string::npos &&
-           p.RowText(24).find("System utilities including defaults and installation.") !=
-               std::string::npos;
-  }, kAtOnce)) << p.ScreenText();
-}
-
-void QuitYes(e2e::PtyProgram& p) {
-  p.Send(e2e::xterm::kEsc);
-  p.Send("q");
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("│Yes            │") != std::string::npos; }))
-      << p.ScreenText();
-  p.Send("y");
-  p.Send(e2e::xterm::kEnter);
-  ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.exit_status(), 0);
-  EXPECT_FALSE(p.alt_screen());
-  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
-}
+using namespace e2e::shell;
 
 // Runs a command; its standard output (and error), and whether it exited
 // with 0.
@@ -94,7 +28,7 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   options.cwd = dir.path();
   e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
 
-  PassOpeningScreen(p, dir);
+  PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_NE(p.RowText(24).find("System utilities including defaults and installation."),
             std::string::npos);
@@ -140,7 +74,7 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   e2e::PtyOptions options;
   options.cwd = dir.path();
   e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-  PassOpeningScreen(p, dir);
+  PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
   if (::testing::Test::HasFatalFailure()) return;
 
   p.Send("r");

@@ -1,0 +1,93 @@
+// Steps of the end-to-end tests of the real program: a scratch working
+// directory, the opening screen passed with a key, Quit with Yes.  Header
+// only; included by *_test.cpp files of this directory.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "pty_harness.h"
+
+namespace e2e::shell {
+
+// Well under the opening screen's own 20 seconds: a screen that shows within
+// this after a key came because of the key.
+inline constexpr double kAtOnce = 5;
+
+inline const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
+
+// A new empty directory, removed with everything in it at the end.
+class EmptyDir {
+ public:
+  EmptyDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pantrix-e2e-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = tmpl;
+  }
+  ~EmptyDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  EmptyDir(const EmptyDir&) = delete;
+  EmptyDir& operator=(const EmptyDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Waits for the opening screen's prompt, checks what it shows and that the
+// directory still holds only `files_before` (the system-file check comes
+// after the opening screen), and presses a key: the main menu must follow
+// at once.
+inline void PassOpeningScreen(PtyProgram& p, const EmptyDir& dir, const std::set<std::string>& files_before) {
+  // The scroll-in and the tune come first (a few seconds).
+  // Wait for the bottom of the frame too: rows reach the terminal in turn.
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(22).find("-<PRESS ANY KEY>-") != std::string::npos &&
+           p.RowText(23).find("╚") == 1u;
+  }, 15)) << p.ScreenText();
+  // Centred in columns 3 to 76: from column 31 to 47.
+  EXPECT_EQ(p.CellAt(22, 31).ch, U'-');
+  EXPECT_EQ(p.CellAt(22, 47).ch, U'-');
+  EXPECT_EQ(p.CellAt(22, 30).ch, U' ');
+  EXPECT_NE(p.RowText(5).find("version 3.0"), std::string::npos) << p.ScreenText();
+  EXPECT_EQ(p.RowText(1).find("╔"), 1u) << p.RowText(1);
+  EXPECT_EQ(p.RowText(23).find("╚"), 1u) << p.RowText(23);
+  EXPECT_NE(p.RowText(3).find("☻"), std::string::npos) << p.ScreenText();
+  EXPECT_EQ(dir.Files(), files_before);
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(1).find(kMenuBar) != std::string::npos &&
+           p.RowText(24).find("System utilities including defaults and installation.") !=
+               std::string::npos;
+  }, kAtOnce)) << p.ScreenText();
+}
+
+// From the main menu: Quit, Yes; the program ends with status 0 and the
+// terminal as it was.
+inline void QuitYes(PtyProgram& p) {
+  p.Send(xterm::kEsc);
+  p.Send("q");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("│Yes            │") != std::string::npos; }))
+      << p.ScreenText();
+  p.Send("y");
+  p.Send(xterm::kEnter);
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.exit_status(), 0);
+  EXPECT_FALSE(p.alt_screen());
+  EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }, 5));
+}
+
+}  // namespace e2e::shell
