@@ -75,6 +75,7 @@ int AddItem(Session& s) {
   Check(s, kProc, s.db.AppendBlank());
   Check(s, kProc, s.db.ReplaceNum(ITEMNO, number));
   Check(s, kProc, s.db.ReplaceBool(MULT, true));
+  BLANKLINE(s);  // the pick list's legend
   s.con.SetCursorOn(true);
   AskText(s, "Description: ", DESCRIP);
   AskText(s, "Unit size: ", UNITSIZE);

@@ -9,6 +9,7 @@
 #include "data/categories.h"
 #include "data/masshop_table.h"
 #include "grocery/nxt_itmno.h"
+#include "ui/printout_testing.h"
 
 namespace pantrix {
 namespace {
@@ -128,6 +129,35 @@ TEST(EdMshop, ItemNumbersFollowTheScheme) {
     EXPECT_EQ(Items(d, &records), c.items) << c.what;
     EXPECT_EQ(records, kCategoryCount + c.items.size()) << c.what << ": packed";
   }
+}
+
+// A: the three prompts in turn on an otherwise blank row 24; the new item
+// starts with MULT true, and what is left empty stays blank.
+TEST(EdMshop, AddAsksDescriptionUnitSizeAndPrice) {
+  DataDir d;
+  d.InstallFresh();
+  d.keys().Type("a\r");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "     Description:");
+  });
+  d.keys().Type("RADISHES\r");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "     Unit size:");
+  });
+  d.keys().Type("\r");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24).substr(0, 17), "     Unit price: ");
+  });
+  d.keys().Type("0.45\r");
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  masshop_table::Open(d.s(), "TEST");
+  ASSERT_TRUE(*d.s().db.Seek(xbase::Value::Number(101)));
+  EXPECT_EQ(*d.s().db.GetStr(masshop_table::DESCRIP), testing::Padded("RADISHES", 40));
+  EXPECT_EQ(*d.s().db.GetStr(masshop_table::UNITSIZE), std::string(15, ' '));
+  EXPECT_EQ(*d.s().db.GetNum(masshop_table::UNPRICE), 0.45);
+  EXPECT_TRUE(*d.s().db.GetBool(masshop_table::MULT));
 }
 
 TEST(EdMshop, FullCategoryAddsNothing) {

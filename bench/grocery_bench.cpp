@@ -1,0 +1,162 @@
+// The master grocery list editor and its printout on a full list (43
+// categories x 99 items, 4,300 records) on the host's file system:
+//   BM_MasterListKeys   one key of the editor with its redraw (Down, PgDn,
+//                       PgUp, Right, Left and go-to jumps, in a mix), as
+//                       keys per second; must stay well under 16 ms a key;
+//   BM_AddWithNextNumber  an add's table work: NXT_ITMNO, the new record
+//                       with its number and MULT, then marked deleted (as a
+//                       D would), so the next add asks for the same number;
+//   BM_PrintListToFile  PRN_MSHOP to a file, against
+//   BM_OneBufferedWrite the same bytes written with one buffered write.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/file_ck.h"
+#include "console/keys.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
+#include "data/masshop_table.h"
+#include "grocery/ed_mshop.h"
+#include "grocery/nxt_itmno.h"
+#include "grocery/prn_mshop.h"
+#include "temp_dir.h"
+#include "xbase/file_system.h"
+
+namespace {
+
+using pantrix::Session;
+namespace masshop = pantrix::masshop_table;
+
+// A system directory whose master list has `per_category` items in each of
+// the 43 categories.
+struct FullList {
+  explicit FullList(int per_category = 99) {
+    t = std::make_unique<pantrix::testing::TestSession>(xbase::HostFileSystem(), dir.path());
+    Session& s = t->s;
+    s.g.SYS_DRV = "C:" + dir.path();
+    for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;
+    s.g.DAT_DRV = s.g.SYS_DRV;
+    s.g.HARD_DRV = true;
+    pantrix::FILL_NAMES(s, 0);
+    pantrix::FILE_CK(s, 0);
+    masshop::Open(s, "BENCH");
+    for (int c = 1; c <= 43; ++c) {
+      for (int i = 1; i <= per_category; ++i) {
+        (void)s.db.AppendBlank();
+        (void)s.db.ReplaceNum(masshop::ITEMNO, c * 100 + i);
+        (void)s.db.ReplaceStr(masshop::DESCRIP, "ITEM " + std::to_string(c * 100 + i));
+        (void)s.db.ReplaceStr(masshop::UNITSIZE, "1 LB");
+        (void)s.db.ReplaceNum(masshop::UNPRICE, 1.25);
+        (void)s.db.ReplaceBool(masshop::MULT, true);
+      }
+    }
+    s.db.CloseAll();
+  }
+
+  xbase::ScopedTempDir dir;
+  std::unique_ptr<pantrix::testing::TestSession> t;
+};
+
+void BM_MasterListKeys(benchmark::State& state) {
+  FullList d;
+  console::HeadlessBackend& keys = d.t->keys();
+  int per_run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    per_run = 0;
+    for (int round = 0; round < 20; ++round) {
+      for (int i = 0; i < 10; ++i, ++per_run) keys.PushCode(console::key::kDown);
+      for (int i = 0; i < 3; ++i, ++per_run) keys.PushCode(console::key::kPgDn);
+      keys.PushCode(console::key::kRight);
+      keys.PushCode(console::key::kRight);
+      keys.PushCode(console::key::kLeft);
+      keys.PushCode(console::key::kPgUp);
+      per_run += 4;
+      keys.Type("g" + std::to_string((round * 2 + 1) * 100 + 50) + "\r");
+      per_run += 1;  // the jump counts as one command
+    }
+    keys.PushCode(console::key::kEsc);
+    state.ResumeTiming();
+    pantrix::ED_MSHOP(d.t->s);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * per_run);
+  state.counters["keys_per_run"] = per_run;
+}
+BENCHMARK(BM_MasterListKeys)->Unit(benchmark::kMillisecond);
+
+void BM_AddWithNextNumber(benchmark::State& state) {
+  FullList d(98);  // room for one more in each category
+  Session& s = d.t->s;
+  masshop::Open(s, "BENCH");
+  s.db.SetDeleted(true);
+  int c = 0;
+  for (auto _ : state) {
+    const int cats = (c++ % 43 + 1) * 100;
+    const int number = pantrix::NXT_ITMNO(s, cats);
+    if (number != cats + 99) state.SkipWithError("unexpected number");
+    (void)s.db.AppendBlank();
+    (void)s.db.ReplaceNum(masshop::ITEMNO, number);
+    (void)s.db.ReplaceBool(masshop::MULT, true);
+    (void)s.db.Delete();
+  }
+  s.db.CloseAll();
+}
+BENCHMARK(BM_AddWithNextNumber)->Unit(benchmark::kMicrosecond);
+
+std::string PrintedList(FullList& d) {
+  const std::string path = d.dir.File("MASSHOP.TXT");
+  std::remove(path.c_str());
+  masshop::Open(d.t->s, "BENCH");
+  d.t->keys().Type("\r");
+  pantrix::PRN_MSHOP(d.t->s, 2);
+  d.t->s.db.CloseAll();
+  return path;
+}
+
+void BM_PrintListToFile(benchmark::State& state) {
+  FullList d;
+  Session& s = d.t->s;
+  const std::string path = d.dir.File("MASSHOP.TXT");
+  masshop::Open(s, "BENCH");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    d.t->keys().Type("\r");
+    state.ResumeTiming();
+    pantrix::PRN_MSHOP(s, 2);
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  s.db.CloseAll();
+}
+BENCHMARK(BM_PrintListToFile)->Unit(benchmark::kMillisecond);
+
+void BM_OneBufferedWrite(benchmark::State& state) {
+  FullList d;
+  const std::string printed = PrintedList(d);
+  std::string bytes(std::filesystem::file_size(printed), '\0');
+  {
+    std::FILE* in = std::fopen(printed.c_str(), "rb");
+    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("read");
+    std::fclose(in);
+  }
+  const std::string path = d.dir.File("COPY.TXT");
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fflush(out);
+    ::fsync(fileno(out));  // the printout's file is synced when it is closed
+    std::fclose(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_OneBufferedWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
