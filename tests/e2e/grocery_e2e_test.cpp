@@ -3,31 +3,25 @@
 // Print sends the list to a file, which holds the new item.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "pty_harness.h"
+#include "shell_steps.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
+using e2e::shell::kMenuBar;
 
 TEST(GroceryE2e, AisleNumberNewItemAndThePrintedList) {
-  std::string tmpl = (fs::temp_directory_path() / "pantrix-e2e-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  e2e::shell::EmptyDir dir;
   e2e::PtyOptions options;
-  options.cwd = dir.string();
+  options.cwd = dir.path();
   {
     e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-    ASSERT_TRUE(p.WaitForText(22, "-<PRESS ANY KEY>-", 20)) << p.ScreenText();
-    p.Send(" ");
-    ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
+    e2e::shell::PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
+    if (::testing::Test::HasFatalFailure()) return;
 
     // Aisles, Edit: the first category (VEGETABLES - FRESH) to aisle 7; it
     // moves behind the others, all still in aisle 0.
@@ -79,21 +73,14 @@ TEST(GroceryE2e, AisleNumberNewItemAndThePrintedList) {
     p.Send(" ");  // instead of the 3 seconds
     ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
 
-    p.Send("q");
-    ASSERT_TRUE(p.WaitForScreenText("│Yes")) << p.ScreenText();
-    p.Send("y");
-    p.Send(e2e::xterm::kEnter);
-    ASSERT_TRUE(p.WaitForExit());
-    EXPECT_EQ(p.exit_status(), 0);
+    e2e::shell::QuitYes(p);
   }
   std::stringstream printed;
-  printed << std::ifstream(dir / "MASSHOP.TXT", std::ios::binary).rdbuf();
+  printed << std::ifstream(dir.File("MASSHOP.TXT"), std::ios::binary).rdbuf();
   EXPECT_NE(printed.str().find("\r\n501    SUGAR" + std::string(35, ' ') + "  4 LB" + std::string(11, ' ') +
                                "  2.15   Y"),
             std::string::npos)
       << printed.str();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace
