@@ -3,9 +3,11 @@
 #include <string>
 
 #include "data/aisle_table.h"
+#include "data/index_build.h"
 #include "data/install.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
+#include "data/scratch_table.h"
 #include "data/usrshop_table.h"
 #include "recipes/recipe_create.h"
 #include "ui/error_report.h"
@@ -47,7 +49,7 @@ bool CheckTable(Session& s, int which) {
     if (s.fs.Exists(ntx)) continue;
     Check(s, kProc, s.db.Select(kIndexArea));
     RetryOpen(s, kProc, table_path, [&] { return s.db.Use(table_path); });
-    RetryOpen(s, kProc, ntx, [&] { return s.db.IndexOn(ix.key, ntx); });
+    BuildIndexFile(s, kProc, ix.key, ntx);
     // Closed at once: the feature that asked opens the table in its own
     // area, and a second open of one table is refused as "in use".
     s.db.CloseArea();
@@ -61,6 +63,8 @@ bool FILE_CK(Session& s, int which) {
   bool all_there = true;
   if (which == 0) {
     s.con.Say(22, 0, MESS_CENT("Standby ... checking system files", 80));
+    RemoveLeftScratch(s, s.g.SYS_DRV);
+    if (s.g.DAT_DRV != s.g.SYS_DRV) RemoveLeftScratch(s, s.g.DAT_DRV);
     for (int k = 1; k <= 4; ++k) all_there = CheckTable(s, k) && all_there;
     // The default recipe file RECIPES (created when its table is missing).
     all_there = CheckDefaultRecipeFile(s) && all_there;

@@ -148,41 +148,39 @@ TEST_F(InstallTest, IndexesOrderTheStartingRowsByTheirKeys) {
 
 TEST_F(InstallTest, EachFileIsMadeUnderItsMessage) {
   ASSERT_TRUE(FILE_CK(s_, 0));
+  // A real name appears when its file is complete: a table once its rows
+  // are in, each index once built, the recipe file's three at the end.
   const std::map<std::string, std::string> expected = {
-      {"AISLE.DBF", "Creating file: AISLE.DBF"},
+      {"AISLE.DBF", "Adding records to AISLE.DBF"},
       {"ASLE.NTX", "Adding records to AISLE.DBF"},  // AISLE.DBF shows no index message
       {"CATEG.NTX", "Adding records to AISLE.DBF"},
-      {"MASSHOP.DBF", "Creating file: MASSHOP.DBF"},
+      {"MASSHOP.DBF", "Adding records to MASSHOP.DBF."},
       {"ITEMNO.NTX", "Creating index file."},
-      {"USRSHOP.DBF", "Creating file: USRSHOP.DBF"},
+      {"USRSHOP.DBF", "Adding records to USRSHOP.DBF."},
       {"UITEM.NTX", "Creating index file."},
       {"MENU.DBF", "Creating file: MENU.DBF"},
       {"MDATE.NTX", "Creating index file."},
-      // The recipe table brings its memo file with it.
-      {"RECIPES.DBF", "Creating file RECIPES.DBF."},
-      {"RECIPES.DBT", "Creating file RECIPES.DBF."},
-      {"RECIPES.NTX", "Creating file RECIPES.NTX."},
+      {"RECIPES.DBF", "Erasing temporary file."},
+      {"RECIPES.DBT", "Erasing temporary file."},
+      {"RECIPES.NTX", "Erasing temporary file."},
   };
   for (const auto& [file, message] : expected) {
     ASSERT_TRUE(spy_.message_at.count(file)) << file;
     EXPECT_EQ(spy_.message_at[file], message) << file;
   }
-  // The scratch structure tables: one per table made, each reserved under
-  // the first message, none named TEMP.DBF; nothing else was created.
-  int scratch = 0;
+  // Everything else made was scratch (PXnnnnnn and an extension, the
+  // engine's .tmp after it), none named TEMP.DBF.  Each table's structure
+  // was reserved under the first message, its new table under the second.
+  std::map<std::string, int> markers_under;
   for (const auto& [file, message] : spy_.message_at) {
-    if (file.starts_with("PX") && file.ends_with(".DBF") && file.size() == 12) {
-      ++scratch;
-      EXPECT_EQ(message, "Creating temporary file.") << file;
-      continue;
-    }
-    // The engine writes a whole file under its name + .tmp or .new first.
-    std::string base = file;
-    if (base.ends_with(".tmp") || base.ends_with(".new")) base.resize(base.size() - 4);
-    const bool scratch_part = base.starts_with("PX") && base.size() == 12;
-    if (!expected.count(base) && !scratch_part) ADD_FAILURE() << "also created: " << file;
+    if (expected.count(file)) continue;
+    const bool scratch = file.size() >= 12 && file.starts_with("PX") && file[8] == '.';
+    if (!scratch) ADD_FAILURE() << "also created: " << file;
+    if (scratch && file.ends_with(".$$$")) ++markers_under[message];
   }
-  EXPECT_EQ(scratch, 5);
+  EXPECT_EQ(markers_under["Creating temporary file."], 5);
+  EXPECT_EQ(markers_under["Creating file: AISLE.DBF"], 1);
+  EXPECT_EQ(markers_under["Creating file RECIPES.DBF."], 1);
   EXPECT_EQ(spy_.message_at.count("TEMP.DBF"), 0u);
 }
 

@@ -2,15 +2,22 @@
 // (the table, its messages, its starting rows) is an Installation record.
 //
 //   1. TFILE[slot] set: alert 10 until Enter (go on) or Esc (return).
-//   2. Reserve the scratch structure table; select area 1 and close it.
-//   3. "Creating temporary file.": create it as a structure table.
-//   4. One record per field: FIELD_NAME, FIELD_TYPE, FIELD_LEN, FIELD_DEC.
-//   5. "Creating file: " + name: create the table from it.
-//   6. Except MENU.DBF: close, "Adding records to " + name (+ "."), reopen,
-//      append the starting rows.  MENU.DBF stays open, empty.
-//   7. Build the indexes (with "Creating index file." except AISLE.DBF).
-//   8. Close all, "Deleting temporary file.", erase the scratch table,
-//      blank row 24.
+//   2. Select area 1 and close it.
+//   3. "Creating temporary file.": a scratch structure table with one record
+//      per field: FIELD_NAME, FIELD_TYPE, FIELD_LEN, FIELD_DEC.
+//   4. "Creating file: " + name: the new table made from it, under a
+//      scratch name of its own.
+//   5. Except MENU.DBF: "Adding records to " + name (+ "."), the starting
+//      rows appended.
+//   6. The table's old index files (if any) removed, the new table synced
+//      and renamed to its real name: complete or not there at all.
+//   7. Its indexes, each built beside and renamed over (with "Creating index
+//      file." except AISLE.DBF).
+//   8. Close all, "Deleting temporary file.", the scratch files removed,
+//      row 24 blanked.
+// Stopped before step 6, nothing of the table exists under its real name
+// and the next check installs it from the start; stopped after, the check
+// builds whatever index is missing.
 #include "data/install.h"
 
 #include <functional>
@@ -19,6 +26,7 @@
 #include "console/keys.h"
 #include "data/aisle_table.h"
 #include "data/categories.h"
+#include "data/index_build.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
 #include "data/scratch_table.h"
@@ -39,26 +47,6 @@ struct Installation {
   std::function<void(Session&, std::string_view proc)> append_rows;
 };
 
-// Removes the new table unless the installation reached its end, so that a
-// half-filled table is never taken for an installed one.
-class UnfinishedTable {
- public:
-  UnfinishedTable(Session& s, std::string path) : s_(s), path_(std::move(path)) {}
-  ~UnfinishedTable() {
-    if (done_) return;
-    s_.db.CloseAll();
-    (void)s_.fs.Remove(path_);
-  }
-  UnfinishedTable(const UnfinishedTable&) = delete;
-  UnfinishedTable& operator=(const UnfinishedTable&) = delete;
-  void Done() { done_ = true; }
-
- private:
-  Session& s_;
-  std::string path_;
-  bool done_ = false;
-};
-
 // Step 1: true when the installation may go on.
 bool ConfirmReinstall(Session& s, const std::string& file_name) {
   for (;;) {
@@ -72,8 +60,6 @@ bool ConfirmReinstall(Session& s, const std::string& file_name) {
 void BuildStructure(Session& s, std::string_view proc, const ScratchTable& scratch,
                     const TableDef& table) {
   RetryOpen(s, proc, scratch.path(), [&] { return s.db.Create(scratch.path()); });
-  s.db.CloseArea();
-  RetryOpen(s, proc, scratch.path(), [&] { return s.db.Use(scratch.path()); });
   AppendStructureRecords(s, proc, table.fields);
   s.db.CloseArea();
 }
@@ -90,30 +76,36 @@ bool Install(Session& s, const Installation& in) {
   s.db.CloseArea();
 
   ShowMessage(s, "Creating temporary file.");
-  ScratchTable scratch(s, in.proc, s.g.SYS_DRV);
-  BuildStructure(s, in.proc, scratch, t);
+  ScratchTable structure(s, in.proc, path);
+  BuildStructure(s, in.proc, structure, t);
 
   ShowMessage(s, "Creating file: " + name);
-  UnfinishedTable unfinished(s, path);
-  RetryOpen(s, in.proc, path, [&] { return s.db.CreateFrom(path, scratch.path()); });
-
+  ScratchTable table(s, in.proc, path);
+  RetryOpen(s, in.proc, path, [&] { return s.db.CreateFrom(table.path(), structure.path()); });
   if (in.add_rows) {
-    s.db.CloseArea();
     ShowMessage(s, "Adding records to " + name + std::string(in.rows_end));
-    RetryOpen(s, in.proc, path, [&] { return s.db.Use(path); });
     in.append_rows(s, in.proc);
   }
+  s.db.CloseAll();
 
-  if (in.index_message) ShowMessage(s, "Creating index file.");
+  // An index left from an earlier table of the name would not fit the new
+  // one; gone first, the check builds it again should we stop meanwhile.
   for (const IndexDef& ix : t.indexes) {
     const std::string& ntx = s.g.NX[static_cast<std::size_t>(ix.nx_slot)];
-    RetryOpen(s, in.proc, ntx, [&] { return s.db.IndexOn(ix.key, ntx); });
+    if (s.fs.Exists(ntx)) RetryOpen(s, in.proc, ntx, [&] { return s.fs.Remove(ntx); });
+  }
+  PutInPlace(s, in.proc, table.path(), path);
+
+  if (in.index_message) ShowMessage(s, "Creating index file.");
+  RetryOpen(s, in.proc, path, [&] { return s.db.Use(path); });
+  for (const IndexDef& ix : t.indexes) {
+    BuildIndexFile(s, in.proc, ix.key, s.g.NX[static_cast<std::size_t>(ix.nx_slot)]);
   }
 
   s.db.CloseAll();
-  unfinished.Done();
   ShowMessage(s, "Deleting temporary file.");
-  scratch.Erase();
+  table.Erase();
+  structure.Erase();
   BLANKLINE(s);
   return true;
 }

@@ -1,38 +1,73 @@
-// A scratch table file under a name nobody else uses: reserved by an
-// exclusive create in a given directory, removed when the object goes away
-// (also while the error report unwinds the program).
+// Scratch files: a new file is made whole under a name nobody else uses and
+// only then renamed to its real name, so the real name appears complete or
+// not at all, whenever the program is stopped.
+//
+// A scratch name is a stem PXnnnnnn (n hexadecimal digits) beside the file
+// it stands in for.  Its marker PXnnnnnn.$$$ is created first (an exclusive
+// create, so it never replaces a user's file or writes through a planted
+// link) and held open and locked until every file of the stem (PXnnnnnn.DBF,
+// .DBT, .NTX and the engine's own .tmp and .new files of them) is gone
+// again; then the marker is removed, last.  So a marker on disk that nobody
+// holds is the proof that the files of its stem are scratch a killed run
+// left behind: RemoveLeftScratch clears them at the next start, and leaves a
+// stem alone while another running copy holds its marker.  No file without
+// such a marker is ever taken for scratch.
 #pragma once
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/session.h"
 #include "data/table_def.h"
+#include "xbase/file_system.h"
 
 namespace pantrix {
 
 class ScratchTable {
  public:
-  // Reserves DIR\PXnnnnnn.DBF (n hexadecimal digits) in the directory value
-  // `dir` (C:\FOOD or C:).  A file that cannot be created goes to the error
-  // report with its Retry question, named after `proc`.
-  ScratchTable(Session& s, std::string_view proc, std::string_view dir);
+  // Reserves a fresh stem in the directory of `target` (a DOS path of the
+  // file the scratch files will become, as C:\FOOD\AISLE.DBF); the stem is
+  // never the target's own base name, and no file of the directory begins
+  // with it.  A marker that cannot be created goes to the error report with
+  // its Retry question, named after `proc`.
+  ScratchTable(Session& s, std::string_view proc, std::string_view target);
+  // Erase().
   ~ScratchTable();
   ScratchTable(const ScratchTable&) = delete;
   ScratchTable& operator=(const ScratchTable&) = delete;
 
-  // The DOS path of the reserved file (a table path, with ".DBF").
+  // The DOS path of the stem's table, PXnnnnnn.DBF.
   const std::string& path() const { return path_; }
+  // The DOS path of the stem with another extension (".NTX").
+  std::string With(std::string_view extension) const;
 
-  // Removes the file now (reporting nothing); the destructor then does
-  // nothing.
+  // Removes every file of the stem now, then the marker (reporting
+  // nothing); later calls do nothing.
   void Erase();
 
  private:
   Session& s_;
+  std::string dir_;     // the directory, for listing it
+  std::string prefix_;  // the directory part of the paths, separator included
+  std::string stem_;    // PXnnnnnn
   std::string path_;
+  std::unique_ptr<xbase::File> marker_;
   bool erased_ = false;
 };
+
+// Makes the complete scratch file `from` (closed) the file `to`: its bytes
+// are synced, it is renamed over `to`, and the directory is synced, so after
+// a crash `to` is either the old file or the whole new one.  A rename that
+// fails goes to the error report with its Retry question (named after
+// `to`); a failed sync ends the program through it.
+void PutInPlace(Session& s, std::string_view proc, const std::string& from, const std::string& to);
+
+// Removes the scratch files that killed runs left in the directory value
+// `dir` (C:\FOOD): every stem whose marker nobody holds, the marker last.
+// Stems held by another running copy, and every other file, are left as
+// they are.  Reports nothing: what cannot be removed stays for a later start.
+void RemoveLeftScratch(Session& s, const std::string& dir);
 
 // Appends one record per field to the structure-extended table open in the
 // current work area: FIELD_NAME, FIELD_TYPE, FIELD_LEN, and FIELD_DEC where

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,29 +26,10 @@ namespace {
 
 constexpr std::string_view kDefaultRecipeFile = "RECIPES";
 
-bool SamePath(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-// The scratch structure table, under a name that is not the new recipe
-// table's own (a user may well call a recipe file PX0A1B2C).
-std::unique_ptr<ScratchTable> ReserveScratch(Session& s, std::string_view proc) {
-  auto scratch = std::make_unique<ScratchTable>(s, proc, s.g.DAT_DRV);
-  if (!SamePath(scratch->path(), s.g.FN[recipe_file::kTableSlot])) return scratch;
-  // While the first one is held, the second cannot get the same name.
-  auto other = std::make_unique<ScratchTable>(s, proc, s.g.DAT_DRV);
-  return other;
-}
-
-// Removes the recipe files that this run of the steps brought into being,
-// unless the steps reached their end: a recipe table without its index
-// would be taken for a whole recipe file and never made again.
+// Removes the recipe files that this run of the steps put in place, unless
+// the steps reached their end (a rename that failed after the memo file
+// and the index were in place): a memo file without its table would be
+// listed as a recipe file.
 class UnfinishedRecipeFile {
  public:
   explicit UnfinishedRecipeFile(Session& s) : s_(s) {
@@ -79,35 +59,43 @@ class UnfinishedRecipeFile {
 
 void CreateRecipeFile(Session& s, std::string_view proc) {
   const std::string& table = s.g.FN[recipe_file::kTableSlot];
+  const std::string& memo = s.g.FN[recipe_file::kMemoSlot];
   const std::string& index = s.g.NX[recipe_file::kIndexSlot];
   UnfinishedRecipeFile unfinished(s);
 
   Check(s, proc, s.db.Select(recipe_file::kArea));
   s.db.CloseArea();
   ShowMessage(s, "Creating temporary file.");
-  const std::unique_ptr<ScratchTable> scratch = ReserveScratch(s, proc);
-  const std::string& structure = scratch->path();
-  RetryOpen(s, proc, structure, [&] { return s.db.Create(structure); });
+  ScratchTable structure(s, proc, table);
+  RetryOpen(s, proc, structure.path(), [&] { return s.db.Create(structure.path()); });
 
   ShowMessage(s, "Building fields.");
   AppendStructureRecords(s, proc, recipe_file::kFields);
   s.db.CloseArea();
 
+  // The three files are made under a scratch name of their own.
   ShowMessage(s, "Creating file " + s.g.FILE_NAME[recipe_file::kTableSlot] + ".");
-  RetryOpen(s, proc, table, [&] { return s.db.CreateFrom(table, structure); });
+  ScratchTable made(s, proc, table);
+  RetryOpen(s, proc, table, [&] { return s.db.CreateFrom(made.path(), structure.path()); });
   s.db.CloseArea();
 
   ShowMessage(s, "Creating file " + s.g.FILE_NAME[recipe_file::kMemoSlot] + ".");
-  RetryOpen(s, proc, table, [&] { return s.db.Use(table); });
+  RetryOpen(s, proc, table, [&] { return s.db.Use(made.path()); });
 
   ShowMessage(s, "Creating file " + s.g.FILE_NAMTX[recipe_file::kIndexSlot] + ".");
-  RetryOpen(s, proc, index, [&] { return s.db.IndexOn(recipe_file::kIndexKey, index); });
+  RetryOpen(s, proc, index,
+            [&] { return s.db.IndexOn(recipe_file::kIndexKey, made.With(".NTX")); });
   s.db.CloseArea();
 
   ShowMessage(s, "Erasing temporary file.");
   s.db.CloseAll();
+  // The table last: a recipe table that exists has its memo file and index.
+  PutInPlace(s, proc, made.With(".DBT"), memo);
+  PutInPlace(s, proc, made.With(".NTX"), index);
+  PutInPlace(s, proc, made.path(), table);
   unfinished.Done();
-  scratch->Erase();
+  made.Erase();
+  structure.Erase();
 }
 
 bool CheckDefaultRecipeFile(Session& s) {

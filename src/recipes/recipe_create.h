@@ -10,20 +10,21 @@ namespace pantrix {
 // The creation steps for the current recipe file (RFILE and its six names,
 // recipe_file.h), each step's message centred on row 24:
 //   1. work area 5 closed; "Creating temporary file.": a scratch structure
-//      table is created in DAT_DRV;
+//      table is created beside FN[5];
 //   2. "Building fields.": one record per field of the recipe table;
-//   3. "Creating file " + FILE_NAME[5] + ".": FN[5] (and its memo file
-//      FN[6]) made from it;
+//   3. "Creating file " + FILE_NAME[5] + ".": the new table and its memo
+//      file made from it, under a scratch name of their own;
 //   4. "Creating file " + FILE_NAME[6] + ".": the new table opened;
-//   5. "Creating file " + FILE_NAMTX[6] + ".": NX[6] built on "rnum";
-//   6. "Erasing temporary file.": every area closed, the scratch table
-//      removed.
-// The scratch table has a fresh name (PXnnnnnn.DBF, data/scratch_table.h)
-// rather than a fixed TEMP.DBF, so no recipe file (TEMP included) and no
-// other file of the user's can collide with it.  It is removed on every way
-// out, also when the error report ends the program; so are the recipe
-// files this call made, when it did not finish, so that a half-made recipe
-// file is never left looking like a whole one.
+//   5. "Creating file " + FILE_NAMTX[6] + ".": its index built on "rnum";
+//   6. "Erasing temporary file.": every area closed; the memo file, the
+//      index and last the table, each synced, renamed to FN[6], NX[6] and
+//      FN[5]; the scratch files removed.
+// The scratch names (PXnnnnnn, data/scratch_table.h) are fresh ones, never
+// the new file's own, so no recipe file and no other file of the user's can
+// collide with them.  They are removed on every way out, also when the
+// error report ends the program, and by the next start after a crash.  So
+// whenever the program is stopped, FN[5] is either missing or whole with
+// its memo file and its index.
 //
 // REQUIRES: RFILE names a recipe file (not NONE).  FN[5] does not exist;
 // FN[6] and NX[6] are replaced if they do (the callers refuse, or accept,
