@@ -308,5 +308,66 @@ TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
   EXPECT_GT(n, 50);  // the loop went through the installation's writes
 }
 
+// Every file of /FOOD by name with its bytes; a table's date of last update
+// (header bytes 1 to 3) is blanked, so two runs compare on any day.
+std::map<std::string, std::string> Contents(xbase::MemFileSystem& mem) {
+  std::map<std::string, std::string> all;
+  auto names = mem.List("/FOOD");
+  for (const std::string& name : *names) {
+    std::string bytes = *mem.FileContents("/FOOD/" + name);
+    if (name.ends_with(".DBF") && bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
+    all[name] = std::move(bytes);
+  }
+  return all;
+}
+
+// A first start in /FOOD: the system-file check, with N to any Retry
+// question of the error report.
+void FirstStart(xbase::FileSystem& fs) {
+  testing::TestSession t(fs, "/FOOD");
+  t.s.g.SYS_DRV = "C:\\FOOD";
+  t.s.g.DAT_DRV = "C:\\FOOD";
+  FILL_NAMES(t.s, 0);
+  for (int i = 0; i < 8; ++i) t.keys().Type("N");
+  try {
+    EXPECT_TRUE(FILE_CK(t.s, 0));
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+}
+
+// The machine stops after each changing file operation of a first start in
+// turn (every later one fails and changes nothing, so none of the clean-up
+// on the way out happens; what was never synced is lost); then the program
+// starts again.  Every time, the second start ends with exactly the files
+// of an uninterrupted installation, byte for byte: the four tables with
+// their starting rows, the five indexes, the default recipe file, and no
+// scratch file.
+TEST(InstallFaults, ACrashAtAnyPointIsMadeGoodByTheNextStart) {
+  const std::map<std::string, std::string> fresh = [] {
+    xbase::MemFileSystem mem;
+    (void)mem.MakeDir("/FOOD");
+    FirstStart(mem);
+    return Contents(mem);
+  }();
+  ASSERT_EQ(fresh.size(), kCheckedFiles.size());
+  int n = 0;
+  for (;; ++n) {
+    xbase::MemFileSystem mem;
+    (void)mem.MakeDir("/FOOD");
+    xbase::FaultyFileSystem faulty(mem);
+    faulty.CrashAfter(n);
+    FirstStart(faulty);
+    const bool crashed = faulty.fault_hit();
+    ASSERT_TRUE(faulty.DropUnsyncedData().ok()) << n;
+    faulty.ClearFaults();
+    FirstStart(faulty);
+    EXPECT_FALSE(faulty.fault_hit());
+    ASSERT_EQ(Contents(mem), fresh) << "crash after operation " << n;
+    if (!crashed) break;
+  }
+  EXPECT_GT(n, 100);  // the loop went through the installation
+}
+
 }  // namespace
 }  // namespace pantrix

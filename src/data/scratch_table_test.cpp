@@ -1,0 +1,102 @@
+// Scratch files: what a start-up clears of what killed runs left, what it
+// leaves (a running copy's scratch files, a user's files of look-alike
+// names), and a scratch name's life from reservation to removal.
+#include "data/scratch_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/session_testing.h"
+#include "mem_file_system.h"
+
+namespace pantrix {
+namespace {
+
+class ScratchTableTest : public ::testing::Test {
+ protected:
+  ScratchTableTest() { (void)mem_.MakeDir("/FOOD"); }
+  std::set<std::string> Files() {
+    auto names = mem_.List("/FOOD");
+    return std::set<std::string>(names->begin(), names->end());
+  }
+  void Put(const std::set<std::string>& names) {
+    for (const std::string& n : names) mem_.SetFile("/FOOD/" + n, "x");
+  }
+  xbase::MemFileSystem mem_;
+  testing::TestSession t_{mem_, "/FOOD"};
+  Session& s_ = t_.s;
+};
+
+TEST_F(ScratchTableTest, StartUpClearsLeftStemsOnly) {
+  struct Case {
+    const char* what;
+    std::set<std::string> before;
+    std::set<std::string> after;
+  };
+  const Case cases[] = {
+      {"a killed run's stem, the engine's scratch of it too",
+       {"PX00A1FF.$$$", "PX00A1FF.DBF", "PX00A1FF.DBF.tmp", "PX00A1FF.DBT", "PX00A1FF.NTX.tmp"},
+       {}},
+      {"a marker alone", {"PX123456.$$$"}, {}},
+      {"a marker in lower case", {"px0abcde.$$$", "px0abcde.dbf"}, {}},
+      {"a user's recipe file of a scratch-like name, no marker",
+       {"PX0A1B2C.DBF", "PX0A1B2C.DBT", "PX0A1B2C.NTX"},
+       {"PX0A1B2C.DBF", "PX0A1B2C.DBT", "PX0A1B2C.NTX"}},
+      {"a marker-like name that is not one",
+       {"PXZZZZZZ.$$$", "PXZZZZZZ.DBF", "PX12345.$$$", "PX1234567.$$$"},
+       {"PXZZZZZZ.$$$", "PXZZZZZZ.DBF", "PX12345.$$$", "PX1234567.$$$"}},
+      {"another stem and the system's files stay",
+       {"PX000001.$$$", "PX000001.DBF", "PX0000011.DBF", "PX000002.DBF", "AISLE.DBF",
+        "ASLE.NTX.tmp"},
+       {"PX0000011.DBF", "PX000002.DBF", "AISLE.DBF", "ASLE.NTX.tmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& n : Files()) ASSERT_TRUE(mem_.Remove("/FOOD/" + n).ok());
+    Put(c.before);
+    RemoveLeftScratch(s_, "C:\\FOOD");
+    EXPECT_EQ(Files(), c.after);
+  }
+}
+
+TEST_F(ScratchTableTest, ARunningCopysScratchIsLeftAlone) {
+  // The running copy: its own session on the same disk.
+  testing::TestSession other(mem_, "/FOOD");
+  auto held = std::make_unique<ScratchTable>(other.s, "TEST", "C:\\FOOD\\AISLE.DBF");
+  ASSERT_TRUE(other.db.Create(held->path()).ok());
+  other.db.CloseArea();
+  ASSERT_TRUE(other.db.Create(held->With(".NTX")).ok());  // any file of the stem
+  other.db.CloseArea();
+  const std::set<std::string> running = Files();
+  ASSERT_EQ(running.size(), 3u);  // marker, .DBF, .NTX
+  RemoveLeftScratch(s_, "C:\\FOOD");
+  EXPECT_EQ(Files(), running);
+  // Gone with its owner, files first and marker last.
+  held.reset();
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
+TEST_F(ScratchTableTest, ReservedBesideItsTargetAndNeverAFileThere) {
+  Put({"AISLE.DBF"});
+  ScratchTable a(s_, "TEST", "C:\\FOOD\\AISLE.DBF");
+  ScratchTable b(s_, "TEST", "C:\\FOOD\\AISLE.DBF");
+  EXPECT_TRUE(a.path().starts_with("C:\\FOOD\\PX")) << a.path();
+  EXPECT_TRUE(a.path().ends_with(".DBF")) << a.path();
+  EXPECT_EQ(a.With(".NTX"), a.path().substr(0, a.path().size() - 4) + ".NTX");
+  EXPECT_NE(a.path(), b.path());
+  // Only the markers are made at reservation.
+  EXPECT_EQ(Files().size(), 3u);
+  for (const std::string& n : Files()) EXPECT_TRUE(n == "AISLE.DBF" || n.ends_with(".$$$")) << n;
+  // A file renamed away from the stem is the caller's; Erase leaves it.
+  ASSERT_TRUE(t_.db.Create(a.path()).ok());
+  t_.db.CloseArea();
+  PutInPlace(s_, "TEST", a.path(), "C:\\FOOD\\NEW.DBF");
+  a.Erase();
+  b.Erase();
+  EXPECT_EQ(Files(), (std::set<std::string>{"AISLE.DBF", "NEW.DBF"}));
+}
+
+}  // namespace
+}  // namespace pantrix
