@@ -2,7 +2,7 @@
 # The one list of Debian packages the build, the tests and the independent
 # file readers need.  Installs the missing ones when run as root; otherwise
 # prints the exact command and fails.
-PACKAGES="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3 python3-dbfread libdbd-xbase-perl"
+PACKAGES="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace python3 python3-dbfread libdbd-xbase-perl"
 
 missing=""
 for p in $PACKAGES; do
