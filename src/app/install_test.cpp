@@ -12,6 +12,7 @@
 #include "core/session_testing.h"
 #include "console/keys.h"
 #include "data/categories.h"
+#include "data/dir_contents_testing.h"
 #include "app/file_ck.h"
 #include "data/install.h"
 #include "faulty_file_system.h"
@@ -308,17 +309,8 @@ TEST(InstallFaults, AFailedWriteLeavesNoScratchAndNoHalfTable) {
   EXPECT_GT(n, 50);  // the loop went through the installation's writes
 }
 
-// Every file of /FOOD by name with its bytes; a table's date of last update
-// (header bytes 1 to 3) is blanked, so two runs compare on any day.
 std::map<std::string, std::string> Contents(xbase::MemFileSystem& mem) {
-  std::map<std::string, std::string> all;
-  auto names = mem.List("/FOOD");
-  for (const std::string& name : *names) {
-    std::string bytes = *mem.FileContents("/FOOD/" + name);
-    if (name.ends_with(".DBF") && bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
-    all[name] = std::move(bytes);
-  }
-  return all;
+  return testing::DirContents(mem, "/FOOD");
 }
 
 // A first start in /FOOD: the system-file check, with N to any Retry
@@ -336,10 +328,10 @@ void FirstStart(xbase::FileSystem& fs) {
   }
 }
 
-// The machine stops after each changing file operation of a first start in
-// turn (every later one fails and changes nothing, so none of the clean-up
-// on the way out happens; what was never synced is lost); then the program
-// starts again.  Every time, the second start ends with exactly the files
+// The program is killed after each changing file operation of a first
+// start in turn (every later one fails and changes nothing, so none of the
+// clean-up on the way out happens), or the machine stops there (and what
+// was never synced is lost too); then the program starts again.  Every time, the second start ends with exactly the files
 // of an uninterrupted installation, byte for byte: the four tables with
 // their starting rows, the five indexes, the default recipe file, and no
 // scratch file.
@@ -351,22 +343,27 @@ TEST(InstallFaults, ACrashAtAnyPointIsMadeGoodByTheNextStart) {
     return Contents(mem);
   }();
   ASSERT_EQ(fresh.size(), kCheckedFiles.size());
-  int n = 0;
-  for (;; ++n) {
-    xbase::MemFileSystem mem;
-    (void)mem.MakeDir("/FOOD");
-    xbase::FaultyFileSystem faulty(mem);
-    faulty.CrashAfter(n);
-    FirstStart(faulty);
-    const bool crashed = faulty.fault_hit();
-    ASSERT_TRUE(faulty.DropUnsyncedData().ok()) << n;
-    faulty.ClearFaults();
-    FirstStart(faulty);
-    EXPECT_FALSE(faulty.fault_hit());
-    ASSERT_EQ(Contents(mem), fresh) << "crash after operation " << n;
-    if (!crashed) break;
+  for (const bool power_cut : {false, true}) {
+    SCOPED_TRACE(power_cut ? "power cut" : "killed");
+    int n = 0;
+    for (;; ++n) {
+      xbase::MemFileSystem mem;
+      (void)mem.MakeDir("/FOOD");
+      xbase::FaultyFileSystem faulty(mem);
+      faulty.CrashAfter(n);
+      FirstStart(faulty);
+      const bool crashed = faulty.fault_hit();
+      if (power_cut) {
+        ASSERT_TRUE(faulty.DropUnsyncedData().ok()) << n;
+      }
+      faulty.ClearFaults();
+      FirstStart(faulty);
+      EXPECT_FALSE(faulty.fault_hit());
+      ASSERT_EQ(Contents(mem), fresh) << "crash after operation " << n;
+      if (!crashed) break;
+    }
+    EXPECT_GT(n, 100);  // the loop went through the installation
   }
-  EXPECT_GT(n, 100);  // the loop went through the installation
 }
 
 }  // namespace

@@ -61,6 +61,45 @@ void RemoveStem(xbase::FileSystem& fs, const std::string& dir, const std::string
   if (all_gone) (void)fs.Remove(prefix + marker);
 }
 
+// The list of a Commit in its marker: "from<TAB>to" lines of names, then
+// an end line, so a list cut short by a crash is no list at all.
+constexpr std::string_view kListEnd = "end\n";
+
+std::string NameOf(std::string_view path) {
+  const std::size_t sep = path.find_last_of("\\/:");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+// The renames of a whole list in `text`; none for anything else.
+std::vector<std::pair<std::string, std::string>> ParseList(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  if (!text.ends_with(kListEnd)) return {};
+  std::size_t pos = 0;
+  const std::size_t end = text.size() - kListEnd.size();
+  while (pos < end) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::size_t tab = text.find('\t', pos);
+    if (nl == std::string::npos || nl > end || tab == std::string::npos || tab > nl) return {};
+    moves.emplace_back(text.substr(pos, tab - pos), text.substr(tab + 1, nl - tab - 1));
+    pos = nl + 1;
+  }
+  return moves;
+}
+
+// Finishes the renames of a marker's list whose scratch file is still
+// there, in order.
+void FinishList(xbase::FileSystem& fs, xbase::File& marker, const std::string& dir,
+                const std::string& prefix) {
+  auto size = marker.Size();
+  std::string text;
+  if (!size.ok() || *size > 4096 || !marker.ReadAt(0, static_cast<std::size_t>(*size), &text).ok())
+    return;
+  for (const auto& [from, to] : ParseList(text)) {
+    if (fs.Exists(prefix + from)) (void)fs.Rename(prefix + from, prefix + to);
+  }
+  (void)fs.SyncDir(dir);
+}
+
 }  // namespace
 
 ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view target) : s_(s) {
@@ -126,6 +165,23 @@ std::string ScratchTable::With(std::string_view extension) const {
   return prefix_ + stem_ + std::string(extension);
 }
 
+void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves) {
+  std::string list;
+  for (const Move& m : moves) {
+    auto file = RetryOpen(s_, proc, m.from, [&] { return s_.fs.Open(m.from, xbase::OpenMode::kReadWrite); });
+    Check(s_, proc, (*file)->Sync());
+    list += NameOf(m.from) + "\t" + NameOf(m.to) + "\n";
+  }
+  list += kListEnd;
+  Check(s_, proc, marker_->WriteAt(0, list));
+  Check(s_, proc, marker_->Sync());
+  Check(s_, proc, s_.fs.SyncDir(dir_));
+  for (const Move& m : moves) {
+    RetryOpen(s_, proc, m.to, [&] { return s_.fs.Rename(m.from, m.to); });
+  }
+  Check(s_, proc, s_.fs.SyncDir(dir_));
+}
+
 void ScratchTable::Erase() {
   if (erased_) return;
   erased_ = true;
@@ -153,6 +209,7 @@ void RemoveLeftScratch(Session& s, const std::string& dir) {
     if (!marker.ok()) continue;
     // Held: the stem belongs to a copy that is running now.
     if (!(*marker)->Lock(true).ok()) continue;
+    FinishList(s.fs, **marker, dir, prefix);
     RemoveStem(s.fs, dir, prefix, name.substr(0, kStemSize));
   }
 }

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/session.h"
 #include "data/table_def.h"
@@ -42,6 +43,19 @@ class ScratchTable {
   // The DOS path of the stem with another extension (".NTX").
   std::string With(std::string_view extension) const;
 
+  // Makes complete, closed files of the stem (`from`, a path from With())
+  // the files beside them named `to`, in the order given, the last one
+  // being the file the others belong with.  Every one is synced, the list
+  // is written to the marker and synced, and only then is each renamed over
+  // its real name and the directory synced.  Stopped among the renames, the
+  // next start finishes them from the marker's list (RemoveLeftScratch), so
+  // the last file never stays missing while the others are in place.
+  // Failures as PutInPlace.
+  struct Move {
+    std::string from, to;
+  };
+  void Commit(std::string_view proc, const std::vector<Move>& moves);
+
   // Removes every file of the stem now, then the marker (reporting
   // nothing); later calls do nothing.
   void Erase();
@@ -64,7 +78,9 @@ class ScratchTable {
 void PutInPlace(Session& s, std::string_view proc, const std::string& from, const std::string& to);
 
 // Removes the scratch files that killed runs left in the directory value
-// `dir` (C:\FOOD): every stem whose marker nobody holds, the marker last.
+// `dir` (C:\FOOD): every stem whose marker nobody holds, the marker last;
+// a marker holding the list of a Commit has the renames still to be done
+// finished first.
 // Stems held by another running copy, and every other file, are left as
 // they are.  Reports nothing: what cannot be removed stays for a later start.
 void RemoveLeftScratch(Session& s, const std::string& dir);

@@ -90,9 +90,7 @@ void CreateRecipeFile(Session& s, std::string_view proc) {
   ShowMessage(s, "Erasing temporary file.");
   s.db.CloseAll();
   // The table last: a recipe table that exists has its memo file and index.
-  PutInPlace(s, proc, made.With(".DBT"), memo);
-  PutInPlace(s, proc, made.With(".NTX"), index);
-  PutInPlace(s, proc, made.path(), table);
+  made.Commit(proc, {{made.With(".DBT"), memo}, {made.With(".NTX"), index}, {made.path(), table}});
   unfinished.Done();
   made.Erase();
   structure.Erase();

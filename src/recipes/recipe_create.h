@@ -17,14 +17,16 @@ namespace pantrix {
 //   4. "Creating file " + FILE_NAME[6] + ".": the new table opened;
 //   5. "Creating file " + FILE_NAMTX[6] + ".": its index built on "rnum";
 //   6. "Erasing temporary file.": every area closed; the memo file, the
-//      index and last the table, each synced, renamed to FN[6], NX[6] and
-//      FN[5]; the scratch files removed.
+//      index and last the table, all synced, renamed to FN[6], NX[6] and
+//      FN[5] (ScratchTable::Commit: a start after a crash among the renames
+//      finishes them); the scratch files removed.
 // The scratch names (PXnnnnnn, data/scratch_table.h) are fresh ones, never
 // the new file's own, so no recipe file and no other file of the user's can
 // collide with them.  They are removed on every way out, also when the
 // error report ends the program, and by the next start after a crash.  So
-// whenever the program is stopped, FN[5] is either missing or whole with
-// its memo file and its index.
+// whenever the program is stopped, after the next start FN[5] is either
+// missing (and so are FN[6] and NX[6], unless they were there before) or
+// whole with its memo file and its index.
 //
 // REQUIRES: RFILE names a recipe file (not NONE).  FN[5] does not exist;
 // FN[6] and NX[6] are replaced if they do (the callers refuse, or accept,

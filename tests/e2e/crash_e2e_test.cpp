@@ -5,8 +5,8 @@
 // is then started again normally in the same directory and quit, and the
 // directory is read with the independent readers: it must hold exactly the
 // files of a run that was never stopped, every table whole in dbfread, every
-// index sound in the tests' NTX checker and in order in Perl XBase::Index,
-// and no scratch file.
+// index sound in the tests' NTX checker and in order in Perl XBase::Index
+// (when it is installed), and no scratch file.
 //
 // make test tries a sample of the kill points.  With E2E_KILL_ALL=1 in the
 // environment every point is tried (every rename and fsync, every 11th
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ntx_check.h"
 #include "pty_harness.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -124,22 +125,56 @@ std::string Names(const std::map<std::string, std::string>& files) {
   return out;
 }
 
-// What the independent readers say of the directory's tables (each one's
-// record count in dbfread: 43 for the three tables installed with rows, 0
-// for the others) and indexes: "" when all is well.
+// How many keys Perl XBase::Index walks in `index` (key type `type`), and
+// whether numeric keys came in ascending order.
+std::string PerlWalkProblems(const std::string& index, char type, std::uint32_t records) {
+  const interop::CommandResult r =
+      interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, index, std::string(1, type)});
+  if (r.exit_code != 0) return r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::uint32_t keys = 0;
+  double last = -1e300;
+  while (std::getline(lines, line)) {
+    ++keys;
+    if (type != 'N') continue;
+    const double key = std::stod(line.substr(0, line.find('\t')));
+    if (key < last) return "keys out of order: " + r.out;
+    last = key;
+  }
+  if (keys != records) return std::to_string(keys) + " keys walked";
+  return "";
+}
+
+// What the independent readers say of the directory: each table's record
+// count in dbfread (43 for the three tables installed with rows, 0 for the
+// others), each index checked by the NTX checker against its table's count
+// and walked in key order by Perl XBase::Index.  "" when all is well.
 std::string ReadersProblems(const std::string& dir) {
   std::string problems;
+  const bool perl = interop::HavePerlXBase();
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
+    const bool rows = name == "AISLE.DBF" || name == "MASSHOP.DBF" || name == "USRSHOP.DBF" ||
+                      name == "ASLE.NTX" || name == "CATEG.NTX" || name == "ITEMNO.NTX" ||
+                      name == "UITEM.NTX";
+    const std::uint32_t records = rows ? 43 : 0;
+    if (name.ends_with(".NTX")) {
+      const std::string bad = ntx_check::NtxProblems(e.path().string(), {.records = records});
+      if (!bad.empty()) problems += name + ": " + bad + "\n";
+      const std::string walk =
+          perl ? PerlWalkProblems(e.path().string(), name == "MDATE.NTX" ? 'C' : 'N', records) : "";
+      if (!walk.empty()) problems += name + " in Perl: " + walk + "\n";
+      continue;
+    }
     if (!name.ends_with(".DBF")) continue;
-    const bool rows = name == "AISLE.DBF" || name == "MASSHOP.DBF" || name == "USRSHOP.DBF";
     const interop::CommandResult r =
         interop::RunCommand({"/usr/bin/python3", "-c",
                              "import sys, dbfread\n"
                              "t = dbfread.DBF(sys.argv[1], load=True)\n"
                              "print(len(t.records), len(t.deleted))",
                              e.path().string()});
-    if (r.exit_code != 0 || r.out != (rows ? "43 0\n" : "0 0\n"))
+    if (r.exit_code != 0 || r.out != std::to_string(records) + " 0\n")
       problems += name + ": " + r.out + r.err + "\n";
   }
   return problems;
