@@ -6,6 +6,8 @@
 // index sound.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,27 +15,32 @@
 #include "ntx_check.h"
 #include "pty_harness.h"
 #include "run_command.h"
+#include "shell_steps.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace xterm = e2e::xterm;
+using e2e::shell::EmptyDir;
+using e2e::shell::kMenuBar;
+using e2e::shell::PassOpeningScreen;
+using e2e::shell::QuitYes;
 
 const char* const kLegacyFiles[] = {
     "AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
     "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "UITEM.NTX",  "USRSHOP.DBF", "SYSPARM.MEM"};
 
 TEST(ItemCodesE2e, F2TypesAnItemCodeAndSSendsTheCodesToTheShoppingList) {
-  xbase::ScopedTempDir dir;
-  for (const char* name : kLegacyFiles) {
-    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath(std::string("legacy/") + name), dir.File(name)));
+  EmptyDir dir;
+  const std::set<std::string> legacy(std::begin(kLegacyFiles), std::end(kLegacyFiles));
+  for (const std::string& name : legacy) {
+    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath("legacy/" + name), dir.File(name)));
   }
   e2e::PtyOptions options;
   options.cwd = dir.path();
   e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-  ASSERT_TRUE(p.WaitForScreenText("-<PRESS ANY KEY>-", 15)) << p.ScreenText();
-  p.Send(" ");
-  ASSERT_TRUE(p.WaitForText(1, "Recipes")) << p.ScreenText();
+  PassOpeningScreen(p, dir, legacy);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Recipes, Edit, the recipe file RECIPES: recipe 1, CHILI CON CARNE.
   p.Send("r");
@@ -69,13 +76,9 @@ TEST(ItemCodesE2e, F2TypesAnItemCodeAndSSendsTheCodesToTheShoppingList) {
   p.Send("s");
   ASSERT_TRUE(p.WaitForText(24, "[F1] or [H] = HELP")) << p.ScreenText();
   p.Send(xterm::kEsc);
-  ASSERT_TRUE(p.WaitForText(1, "Quit")) << p.ScreenText();
-  p.Send("q");
-  ASSERT_TRUE(p.WaitForScreenText("Yes")) << p.ScreenText();
-  p.Send("y");
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.exit_status(), 0);
+  ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
+  QuitYes(p);
+  if (::testing::Test::HasFatalFailure()) return;
 
   if (!interop::HavePerlXBase()) GTEST_SKIP() << "libdbd-xbase-perl missing";
   const interop::CommandResult shop =
