@@ -1,8 +1,9 @@
 #include "grocery/prn_mshop.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
-#include "console/picture.h"
 #include "data/categories.h"
 #include "data/masshop_table.h"
 #include "ui/error_report.h"
@@ -14,9 +15,20 @@ namespace {
 
 constexpr std::string_view kProc = "PRN_MSHOP";
 
-std::string Number(double value, int decimals = 0) {
-  const std::string text = console::STR(value, 10, decimals);
-  return text.substr(text.find_first_not_of(' '));
+// A number without leading blanks: whole, or with two decimals (rounded
+// half away from zero).
+std::string Whole(double value) { return std::to_string(std::lround(value)); }
+
+std::string TwoDecimals(double value) {
+  const long cents = std::lround(value * 100);
+  const long whole = std::labs(cents) / 100, part = std::labs(cents) % 100;
+  return (cents < 0 ? "-" : "") + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
+}
+
+// `text` placed at column `col` of `line` (blanks up to it).
+void Place(std::string& line, std::size_t col, std::string_view text) {
+  if (line.size() < col) line.resize(col, ' ');
+  line.append(text);
 }
 
 PrintoutSpec MasterListSpec(std::uint64_t space) {
@@ -52,17 +64,21 @@ int PRN_MSHOP(Session& s, int which) {
     while (!s.db.Eof()) {
       const double itemno = Check(s, kProc, s.db.GetNum(masshop_table::ITEMNO));
       const std::string descrip = Check(s, kProc, s.db.GetStr(masshop_table::DESCRIP));
+      // Each row goes out as one piece, its fields at their columns.
+      std::string line;
       if (IsCategoryRow(static_cast<int>(itemno))) {
         p.set_row(p.row() + 1);
-        p.Write(5, Number(itemno));
-        p.Write(11, descrip);
+        Place(line, 5, Whole(itemno));
+        Place(line, 11, descrip);
+        p.Write(0, line);
         p.set_row(p.row() + 2);
       } else {
-        p.Write(0, Number(itemno));
-        p.Write(7, descrip);
-        p.Write(49, Check(s, kProc, s.db.GetStr(masshop_table::UNITSIZE)));
-        p.Write(66, Number(Check(s, kProc, s.db.GetNum(masshop_table::UNPRICE)), 2));
-        p.Write(73, Check(s, kProc, s.db.GetBool(masshop_table::MULT)) ? "Y" : "N");
+        Place(line, 0, Whole(itemno));
+        Place(line, 7, descrip);
+        Place(line, 49, Check(s, kProc, s.db.GetStr(masshop_table::UNITSIZE)));
+        Place(line, 66, TwoDecimals(Check(s, kProc, s.db.GetNum(masshop_table::UNPRICE))));
+        Place(line, 73, Check(s, kProc, s.db.GetBool(masshop_table::MULT)) ? "Y" : "N");
+        p.Write(0, line);
         p.set_row(p.row() + 1);
       }
       Check(s, kProc, s.db.Skip());

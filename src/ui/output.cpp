@@ -30,31 +30,44 @@ std::string Trim(std::string_view t) {
 }
 
 // A printer file written through the system's file layer, so that the DOS
-// paths typed by the user reach the same files the tables do.
+// paths typed by the user reach the same files the tables do.  The
+// printout's many small pieces are gathered and written in large blocks; a
+// failed write shows at the next piece or when the file is closed.
 class FileSystemSink final : public console::PrintSink {
  public:
   FileSystemSink(std::unique_ptr<xbase::File> file, std::string name)
       : file_(std::move(file)), name_(std::move(name)) {}
   bool Write(std::string_view bytes) override {
     if (!status_.ok()) return false;
-    status_ = file_->WriteAt(offset_, bytes);
-    if (!status_.ok()) {
-      errno = status_.os_error();
-      return false;
-    }
-    offset_ += bytes.size();
-    return true;
+    pending_.append(bytes);
+    return pending_.size() < kBlock || Flush();
   }
   console::PrintResult Close() override {
-    if (status_.ok()) status_ = file_->Sync();
+    if (Flush()) status_ = file_->Sync();
     file_.reset();
     if (status_.ok()) return {};
     return {console::PrintResult::Code::kWriteFailed, status_.os_error(), name_};
   }
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  bool Flush() {
+    if (!status_.ok()) return false;
+    if (pending_.empty()) return true;
+    status_ = file_->WriteAt(offset_, pending_);
+    if (!status_.ok()) {
+      errno = status_.os_error();
+      return false;
+    }
+    offset_ += pending_.size();
+    pending_.clear();
+    return true;
+  }
+
   std::unique_ptr<xbase::File> file_;
   std::string name_;
+  std::string pending_;
   std::uint64_t offset_ = 0;
   xbase::Status status_;
 };

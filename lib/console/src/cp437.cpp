@@ -159,7 +159,14 @@ int DecodeUtf8(std::string_view bytes, char32_t* ch) {
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      out.push_back(c);  // printable ASCII is itself
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(code));
+    }
+  }
   return out;
 }
 
