@@ -128,6 +128,23 @@ TEST(EdAsle, ChangedAisleMovesTheCategoryAndKeepsTheHighlightOnTheAisle) {
   EXPECT_EQ(*d.s().db.GetNum(aisle_table::AISLE), 12);
 }
 
+// The system-file check fails when the user declines to install the
+// missing table once more (Esc at alert 10): nothing is opened, 0.
+TEST(EdAsle, ReturnsZeroWhenTheSystemFileCheckFails) {
+  DataDir d;
+  d.InstallFresh();
+  d.s().g.TFILE[1] = true;  // installed earlier in this run
+  ASSERT_TRUE(d.mem().Remove("/FOOD/AISLE.DBF").ok());
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 9).find("AISLE.DBF"), std::string::npos);
+  });
+  d.keys().PushCode(console::key::kEsc);
+  EXPECT_EQ(ED_ASLE(d.s()), 0);
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  EXPECT_FALSE(d.FileBytes("AISLE.DBF"));
+  EXPECT_FALSE(d.s().db.Used());
+}
+
 TEST(EdAsle, EndsOfTheListSayTopAndBottomOfFile) {
   DataDir d;
   d.InstallFresh();

@@ -9,6 +9,8 @@
 
 #include "calendar/date.h"
 #include "console/keys.h"
+#include "core/session_testing.h"
+#include "faulty_file_system.h"
 #include "core/fill_names.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
@@ -247,6 +249,39 @@ TEST_F(Output, TheSystemsOwnFilesAreNeverPrintedOver) {
   EXPECT_FALSE(Disk("/FOOD/USRSHOP.DBF"));
   EXPECT_FALSE(IsOwnFile(s(), "C:\\FOOD\\SOUPS.DBF"));  // not the recipe directory
   EXPECT_FALSE(IsOwnFile(s(), "C:\\FOOD\\ASLE"));       // ASLE.PRN
+}
+
+// A printer file that fails while it is written (a full disk) ends the
+// program with the file's name when it is closed, whether the failure came
+// with the first block or only with the last.
+TEST(OutputWriteFailure, PrinterFileThatFailsEndsTheProgramNamingIt) {
+  for (const int lines : {300, 20000}) {
+    xbase::MemFileSystem mem;
+    (void)mem.MakeDir("/FOOD");
+    xbase::FaultyFileSystem faulty(mem);
+    testing::TestSession t(faulty, "/FOOD");
+    t.s.g.SYS_DRV = "C:\\FOOD";
+    PrintoutSpec spec;
+    spec.proc = "PRN_TEST";
+    spec.default_file = "LIST.TXT";
+    spec.title = "TEST LIST";
+    t.keys().Type("\r");
+    faulty.FailWrite(1, /*short_write=*/true, /*sticky=*/true);
+    try {
+      RunPrintout(t.s, kDeviceFile, spec, [&](Printout& p) {
+        for (int i = 1; i <= lines; ++i) {
+          p.Write(0, "LINE " + std::to_string(i));
+          p.NextRow();
+        }
+      });
+      ADD_FAILURE() << lines << ": the failed write was not reported";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.message.rfind("Proc PRN_TEST line ", 0), 0u) << end.message;
+      EXPECT_NE(end.message.find(", write error C:\\FOOD\\LIST.TXT ("), std::string::npos) << end.message;
+    }
+    EXPECT_TRUE(faulty.fault_hit()) << lines;
+    EXPECT_EQ(t.s.con.device(), nullptr) << lines;
+  }
 }
 
 TEST_F(Output, PrinterFileThatCannotBeCreatedIsRetried) {
