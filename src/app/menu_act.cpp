@@ -9,6 +9,8 @@
 #include "aisles/ed_asle.h"
 #include "aisles/prn_asle.h"
 #include "app/main_menu.h"
+#include "data/gdflt.h"
+#include "data/make_ntx.h"
 #include "grocery/ed_mshop.h"
 #include "grocery/prn_mshop.h"
 #include "menus/mk_menu.h"
@@ -79,9 +81,9 @@ int ShoppingDeleteAll(Session& s) {
 int Nothing(Session&) { return 0; }
 
 constexpr std::array<Row, 19> kDispatch = {{
-    {1, 1, NotAvailable},  // Defaults: GDFLT
+    {1, 1, GDFLT},         // Defaults
     {1, 2, ChangeColors},  // Change Colors: MENUCOLOR = DO_COL()
-    {1, 3, NotAvailable},  // Rebuild Indexes: MAKE_NTX
+    {1, 3, MAKE_NTX},      // Rebuild Indexes
     {2, 1, EditAisles},    // Aisles, Edit: ED_ASLE
     {2, 2, PrintAislesFromMenu},  // Aisles, Print: WCH_DEV, AISLE.DBF by aisle, PRN_ASLE
     {3, 1, EditMasterList},  // Grocery, Edit: ED_MSHOP

@@ -1,0 +1,64 @@
+#include "data/make_ntx.h"
+
+#include <array>
+#include <string>
+
+#include "console/keys.h"
+#include "data/aisle_table.h"
+#include "data/index_build.h"
+#include "data/masshop_table.h"
+#include "data/menu_table.h"
+#include "data/usrshop_table.h"
+#include "ui/error_report.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "MAKE_NTX";
+constexpr int kTextCol = 2;
+constexpr int kChoiceCol = 10;
+
+// True after Enter, false after Esc.
+bool Warning(Session& s) {
+  s.con.Say(2, kTextCol, "If your files are behaving erratically or you have inadvertently erased");
+  s.con.Say(3, kTextCol, "your index files or if you have modified your .DBF files outside of the");
+  s.con.Say(4, kTextCol, "PANTRIX program environment you will need to re-index your system files.");
+  s.con.Say(6, kTextCol, "If you choose to continue, all of the system index files will be");
+  s.con.Say(7, kTextCol, "rebuilt on the default system drive/path. (" + s.g.SYS_DRV + ")");
+  s.con.Say(9, kChoiceCol, "  " + s.g.ENKEY + " = CONTINUE");
+  s.con.Say(10, kChoiceCol, "[ESC] = ABORT");
+  for (;;) {
+    const int key = s.con.INKEY(0);
+    if (key == console::key::kEnter) return true;
+    if (key == console::key::kEsc) return false;
+  }
+}
+
+}  // namespace
+
+int MAKE_NTX(Session& s) {
+  Check(s, kProc, s.db.Select(1));
+  s.db.CloseAll();
+  if (!Warning(s)) return 0;
+  s.con.ClearEos(2, 0);
+  const std::array<const TableDef*, 4> tables = {&aisle_table::kTable, &masshop_table::kTable,
+                                                 &usrshop_table::kTable, &menu_table::kTable};
+  int row = 2;
+  for (const TableDef* t : tables) {
+    const std::size_t slot = static_cast<std::size_t>(t->slot);
+    const std::string& path = s.g.FN[slot];
+    s.con.Say(row++, kTextCol, "Rebuilding index for " + s.g.FILE_NAME[slot]);
+    Check(s, kProc, s.db.Select(1));
+    RetryOpen(s, kProc, path, [&] { return s.db.Use(path); });
+    for (const IndexDef& ix : t->indexes) {
+      BuildIndexFile(s, kProc, ix.key, s.g.NX[static_cast<std::size_t>(ix.nx_slot)]);
+    }
+    s.db.CloseAll();
+  }
+  s.con.Say(7, kChoiceCol, "Re-indexing of system files completed.");
+  s.con.Say(8, kChoiceCol, "Press any key to return to the Main Menu.");
+  (void)s.con.INKEY(0);
+  return 0;
+}
+
+}  // namespace pantrix
