@@ -123,7 +123,6 @@ void AskPath(Session& s, const PathScreen& p, std::string& dir) {
     s.con.SetCursorOn(true);
     console::FieldSpec field = console::TextField(15 + shift, 3, answer, kPathPicture);
     field.label = std::string(p.prompt);
-    field.label_gap = 0;
     (void)console::READ(s.con, {field});
     s.con.SetCursorOn(false);
     answer = NormalisePath(answer);
