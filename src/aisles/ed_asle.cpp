@@ -83,25 +83,14 @@ int UED_ASLE(Session& s, int ed_mode, int ed_field) {
       return console::browse::kRedraw;
     case console::browse::kEmpty: return console::browse::kClose;
     case console::browse::kTop:
-      if (key == console::key::kUp) FlashMessage(s, "Top of file.", kEndMessageSeconds);
-      return console::browse::kContinue;
-    case console::browse::kBottom:
-      if (key == console::key::kDown) FlashMessage(s, "Bottom of file.", kEndMessageSeconds);
-      return console::browse::kContinue;
+    case console::browse::kBottom: return AtEndOfList(s, ed_mode, kEndMessageSeconds);
     default: break;
   }
   switch (key) {
     case 'E':
     case 'e': EditAisle(s); return console::browse::kRedraw;
     case 'P':
-    case 'p': {
-      const int which = WCH_DEV(s);
-      if (which == 0) return console::browse::kContinue;
-      const std::uint32_t here = s.db.Recno();
-      PRN_ASLE(s, which);
-      Check(s, kProc, s.db.Goto(here));
-      return console::browse::kContinue;
-    }
+    case 'p': return PrintFromBrowse(s, kProc, PRN_ASLE);
     case console::key::kEsc: return console::browse::kClose;
     default: return console::browse::kContinue;
   }

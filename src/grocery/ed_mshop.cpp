@@ -156,15 +156,6 @@ int GotoItem(Session& s) {
   return console::browse::kRedraw;
 }
 
-int PrintList(Session& s) {
-  const int which = WCH_DEV(s);
-  if (which == 0) return console::browse::kContinue;
-  const std::uint32_t here = s.db.Recno();
-  PRN_MSHOP(s, which);
-  Check(s, kProc, s.db.Goto(here));
-  return console::browse::kContinue;
-}
-
 void DrawLegend(Session& s) {
   s.con.Say(0, 5, "A = ADD NEW ITEM       D = DELETE ITEM      E = EDIT");
   s.con.Say(1, 5, "G = GOTO ITEM #        P = PRINT          ESC = MAIN MENU");
@@ -179,11 +170,7 @@ int UED_MSHOP(Session& s, int ed_mode, int ed_field) {
     case console::browse::kIdle: BLANKLINE(s); return console::browse::kContinue;
     case console::browse::kEmpty: return console::browse::kClose;
     case console::browse::kTop:
-      if (key == console::key::kUp) FlashMessage(s, "Top of file.", kMessageSeconds);
-      return console::browse::kContinue;
-    case console::browse::kBottom:
-      if (key == console::key::kDown) FlashMessage(s, "Bottom of file.", kMessageSeconds);
-      return console::browse::kContinue;
+    case console::browse::kBottom: return AtEndOfList(s, ed_mode, kMessageSeconds);
     default: break;
   }
   switch (key) {
@@ -191,7 +178,7 @@ int UED_MSHOP(Session& s, int ed_mode, int ed_field) {
     case 'D': case 'd': return DeleteItem(s);
     case 'E': case 'e': return EditItem(s, ed_field);
     case 'G': case 'g': return GotoItem(s);
-    case 'P': case 'p': return PrintList(s);
+    case 'P': case 'p': return PrintFromBrowse(s, kProc, PRN_MSHOP);
     case console::key::kEsc: return console::browse::kClose;
     default: return console::browse::kContinue;
   }

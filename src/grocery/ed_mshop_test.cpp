@@ -299,5 +299,28 @@ TEST(EdMshop, DeletedItemIsHiddenAtOnceAndPackedOnClosing) {
   EXPECT_EQ(records, 58u);
 }
 
+// P from the editor prints without the items deleted in this run (they are
+// hidden) and comes back to the same row.
+TEST(EdMshop, PrintFromTheEditorLeavesOutDeletedItems) {
+  DataDir d;
+  d.LoadLegacy();
+  const console::Attr enhanced = d.s().con.colors().enhanced;
+  DeleteKeys(d, 105);
+  d.keys().Type("pf\r");
+  d.keys().Push(console::CharKey('x'), 1);  // after the 3-second wait
+  d.keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(HighlightedNumber(sc, enhanced), " 103");
+    EXPECT_EQ(console::ScreenText(sc, 0, 5, 16), "A = ADD NEW ITEM");
+  });
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  const std::optional<std::string> printed = d.FileBytes("MASSHOP.TXT");
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->find("CELERY"), std::string::npos);
+  EXPECT_NE(printed->find("\r\n103    LETTUCE"), std::string::npos);
+  EXPECT_NE(printed->find("\r\n106    JALAPE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pantrix

@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "console/picture.h"
+#include "console/keys.h"
 #include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/pickers.h"
 
 namespace pantrix {
 
@@ -71,6 +74,24 @@ console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string fi
   };
   column.width = static_cast<int>(column.cell().size());
   return column;
+}
+
+int AtEndOfList(Session& s, int ed_mode, double seconds) {
+  const int key = s.con.LASTKEY();
+  if (ed_mode == console::browse::kTop && key == console::key::kUp) FlashMessage(s, "Top of file.", seconds);
+  if (ed_mode == console::browse::kBottom && key == console::key::kDown) {
+    FlashMessage(s, "Bottom of file.", seconds);
+  }
+  return console::browse::kContinue;
+}
+
+int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(Session&, int)>& printout) {
+  const int which = WCH_DEV(s);
+  if (which == 0) return console::browse::kContinue;
+  const std::uint32_t here = s.db.Recno();
+  printout(s, which);
+  Check(s, proc, s.db.Goto(here));
+  return console::browse::kContinue;
 }
 
 }  // namespace pantrix

@@ -4,6 +4,7 @@
 // system tables runs its browse through these.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,15 @@ class AreaBrowseSource final : public console::BrowseSource {
 // the formatted cell.
 console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string field,
                                     std::string picture, std::string heading);
+
+// The editors' answer for a move past either end of the list: after Up in
+// mode 1 "Top of file.", after Down in mode 2 "Bottom of file.", each on
+// row 24 for up to `seconds` or until a key; then the browse goes on.
+int AtEndOfList(Session& s, int ed_mode, double seconds);
+
+// The editors' P: asks for the device (WCH_DEV; Esc prints nothing), runs
+// `printout` with it, and puts the record pointer back where it was.  The
+// browse then goes on without a redraw.
+int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(Session&, int)>& printout);
 
 }  // namespace pantrix

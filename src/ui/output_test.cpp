@@ -15,23 +15,14 @@
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/output.h"
+#include "ui/printout_testing.h"
 #include "ui/ui_testing.h"
 
 namespace pantrix {
 namespace {
 
+using testing::SplitText;
 using testing::UiTest;
-
-std::vector<std::string> Split(const std::string& text, const std::string& sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + sep.size();
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 std::string Upper(std::string t) {
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -106,7 +97,7 @@ TEST_F(Output, FileIsOneHeadingAndOneContinuousPage) {
   const std::optional<std::string> file = Disk("/FOOD/LIST.TXT");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->find('\f'), std::string::npos);
-  const std::vector<std::string> rows = Split(*file, "\r\n");
+  const std::vector<std::string> rows = SplitText(*file, "\r\n");
   ASSERT_EQ(rows.size(), 73u);  // rows 0 .. 72
   EXPECT_EQ(rows[0], "");
   EXPECT_EQ(rows[1], Heading(1));
@@ -356,15 +347,15 @@ TEST_F(Output, EscAtAScreenPauseStopsAtOnce) {
 TEST_F(Output, PrinterPagesEachWithItsHeading) {
   ExpectMessage("Sending TEST.DBF to printer.");
   EXPECT_EQ(Print(kDevicePrinter, 70), 1);
-  const std::vector<std::string> pages = Split(Printed(), "\f");
+  const std::vector<std::string> pages = SplitText(Printed(), "\f");
   ASSERT_EQ(pages.size(), 3u);  // two pages, the last one ejected
   EXPECT_EQ(pages[2], "");
-  const std::vector<std::string> one = Split(pages[0], "\r\n");
+  const std::vector<std::string> one = SplitText(pages[0], "\r\n");
   ASSERT_EQ(one.size(), 60u);  // rows 0 .. 59
   EXPECT_EQ(one[1], Heading(1));
   EXPECT_EQ(one[3], "      LINE 1");
   EXPECT_EQ(one[59], "      LINE 57");
-  const std::vector<std::string> two = Split(pages[1], "\r\n");
+  const std::vector<std::string> two = SplitText(pages[1], "\r\n");
   EXPECT_EQ(two[1], Heading(2));
   EXPECT_EQ(two[3], "      LINE 58");
   EXPECT_EQ(two.back(), "      LINE 70");
@@ -392,7 +383,7 @@ TEST_F(Output, RefusedJobIsReportedAndYPrintsItAgain) {
   keys().Type("Y");
   EXPECT_EQ(Print(kDevicePrinter, 3), 1);
   EXPECT_EQ(bodies_, 2);
-  EXPECT_EQ(Split(Printed(), "\f").size(), 2u);  // one job of one page
+  EXPECT_EQ(SplitText(Printed(), "\f").size(), 2u);  // one job of one page
   EXPECT_NE(Printed().find("LINE 3"), std::string::npos);
 
   setenv("PANTRIX_PRINTER", "|false", 1);
