@@ -159,7 +159,17 @@ ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view t
   }
 }
 
-ScratchTable::~ScratchTable() { Erase(); }
+ScratchTable::~ScratchTable() {
+  if (renames_pending_) {
+    // Left among the renames of a Commit (the program is ending after a
+    // refused Retry): the marker's list stays for the next start to finish,
+    // so the files already renamed never stay without the rest.
+    marker_.reset();
+    erased_ = true;
+    return;
+  }
+  Erase();
+}
 
 std::string ScratchTable::With(std::string_view extension) const {
   return prefix_ + stem_ + std::string(extension);
@@ -176,9 +186,11 @@ void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves)
   Check(s_, proc, marker_->WriteAt(0, list));
   Check(s_, proc, marker_->Sync());
   Check(s_, proc, s_.fs.SyncDir(dir_));
+  renames_pending_ = true;
   for (const Move& m : moves) {
     RetryOpen(s_, proc, m.to, [&] { return s_.fs.Rename(m.from, m.to); });
   }
+  renames_pending_ = false;
   Check(s_, proc, s_.fs.SyncDir(dir_));
 }
 

@@ -50,7 +50,8 @@ class ScratchTable {
   // its real name and the directory synced.  Stopped among the renames, the
   // next start finishes them from the marker's list (RemoveLeftScratch), so
   // the last file never stays missing while the others are in place.
-  // Failures as PutInPlace.
+  // Failures as PutInPlace; a program that ends at a refused Retry among
+  // the renames leaves the marker's list for the next start.
   struct Move {
     std::string from, to;
   };
@@ -68,6 +69,7 @@ class ScratchTable {
   std::string path_;
   std::unique_ptr<xbase::File> marker_;
   bool erased_ = false;
+  bool renames_pending_ = false;  // the list is on the marker, renames under way
 };
 
 // Makes the complete scratch file `from` (closed) the file `to`: its bytes

@@ -10,6 +10,7 @@
 
 #include "data/aisle_table.h"
 #include "data/masshop_table.h"
+#include "data/scratch_table.h"
 #include "data/system_files.h"
 #include "data/usrshop_table.h"
 #include "ui/error_report.h"
@@ -160,60 +161,31 @@ std::vector<Change> PlanChanges(Session& s, const std::vector<Slot>& slots, int*
   return changes;
 }
 
-// The scratch files of a transfer: the changed shopping list and, when it
-// has new rows, its index, written beside USRSHOP.DBF and UITEM.NTX.
-struct TransferFiles {
-  explicit TransferFiles(const Session& s)
-      : table(s.g.FN[usrshop_table::kSlot]),
-        index(s.g.NX[usrshop_table::kUitemSlot]),
-        table_new(s.g.SYS_DRV + "\\USRSHOP.NEW"),
-        index_new(s.g.SYS_DRV + "\\UITEM.NEW"),
-        dir(xbase::DirectoryOf(table)) {}
-  std::string table, index, table_new, index_new, dir;
-};
-
-// Finishes or discards a transfer that an earlier run left half done (the
-// machine stopped in the middle of it).  The rename of USRSHOP.NEW over
-// USRSHOP.DBF is the commit point: while USRSHOP.NEW is there the transfer
-// did not happen and its scratch files go; a UITEM.NEW left alone belongs to
-// the table in place and is put in place as its index.
-void RecoverTransfer(Session& s) {
-  const TransferFiles f(s);
-  if (s.fs.Exists(f.table_new)) {
-    (void)s.fs.Remove(f.table_new);
-    (void)s.fs.Remove(f.index_new);
-    return;
-  }
-  if (!s.fs.Exists(f.index_new)) return;
-  xbase::Status status = s.fs.Rename(f.index_new, f.index);
-  if (status.ok()) status = s.fs.SyncDir(f.dir);
-  if (!status.ok()) ReportFatal(s, kProc, status.ToString());
-}
-
-// Step 5, done: the shopping list with its changes is written beside it
-// and renamed over USRSHOP.DBF, then its new index (when rows were added)
-// over UITEM.NTX, so that a failed write (a full disk, an I/O error) leaves
-// the shopping list and its index as they were, whole and in step; the
-// failure then goes to the error report.  Expects USRSHOP.DBF open in area 3
-// and leaves area 3 closed.
+// Step 5, done: the shopping list with its changes is made under a scratch
+// name beside it (its index too, when rows were added) and only then put in
+// place over USRSHOP.DBF (and UITEM.NTX), so that a failed write (a full
+// disk, an I/O error) leaves the shopping list and its index as they were,
+// whole and in step; the failure then goes to the error report.  A run
+// stopped among the renames has them finished by the next start.  Expects
+// USRSHOP.DBF open in area 3 and leaves area 3 closed.
 void ApplyChanges(Session& s, const std::vector<Change>& changes) {
-  const TransferFiles f(s);
-  auto fail = [&](const xbase::Status& failure) {
-    s.db.CloseArea();
-    (void)s.fs.Remove(f.table_new);
-    (void)s.fs.Remove(f.index_new);
-    ReportFatal(s, kProc, failure.ToString());
-  };
+  const std::string& table = s.g.FN[usrshop_table::kSlot];
+  const std::string& index = s.g.NX[usrshop_table::kUitemSlot];
+  ScratchTable scratch(s, kProc, table);
+  const std::string table_new = scratch.path();
+  const std::string index_new = scratch.With(".NTX");
   auto check = [&](const xbase::Status& status) {
-    if (!status.ok()) fail(status);
+    if (status.ok()) return;
+    s.db.CloseArea();
+    ReportFatal(s, kProc, status.ToString());
   };
 
   // The table is read while area 3 still holds it.
-  xbase::Result<std::string> bytes = xbase::ReadWholeFile(s.fs, f.table);
+  xbase::Result<std::string> bytes = xbase::ReadWholeFile(s.fs, table);
   s.db.CloseArea();
-  if (!bytes.ok()) fail(bytes.status());
-  check(xbase::WriteFileAtomically(s.fs, f.table_new, *bytes));
-  check(s.db.Use(f.table_new));
+  check(bytes.status());
+  check(xbase::WriteFileAtomically(s.fs, table_new, *bytes));
+  check(s.db.Use(table_new));
   for (const Change& change : changes) {
     const double quantity = static_cast<double>(change.quantity) / 100;
     if (change.recno == 0) {
@@ -228,31 +200,13 @@ void ApplyChanges(Session& s, const std::vector<Change>& changes) {
   // record number as it was, so the old index serves the new table.
   const bool appended = std::any_of(changes.begin(), changes.end(),
                                     [](const Change& change) { return change.recno == 0; });
-  if (appended) check(s.db.IndexOn(usrshop_table::kItemnoKey, f.index_new));
+  if (appended) check(s.db.IndexOn(usrshop_table::kItemnoKey, index_new));
   s.db.CloseArea();
-  {
-    // The new table on the disk before it is renamed into place.
-    xbase::Result<std::unique_ptr<xbase::File>> written = s.fs.Open(f.table_new, xbase::OpenMode::kReadWrite);
-    check(written.ok() ? (*written)->Sync() : written.status());
-  }
 
-  check(s.fs.Rename(f.table_new, f.table));
-  // Done from here on.  An index that did not follow the table is built
-  // again from it; failing that, UITEM.NEW stays for the next transfer to
-  // put in place (RecoverTransfer).
-  xbase::Status status = s.fs.SyncDir(f.dir);
-  if (appended) {
-    xbase::Status renamed = s.fs.Rename(f.index_new, f.index);
-    if (renamed.ok()) renamed = s.fs.SyncDir(f.dir);
-    if (!renamed.ok()) {
-      xbase::Status rebuilt = s.db.Use(f.table);
-      if (rebuilt.ok()) rebuilt = s.db.IndexOn(usrshop_table::kItemnoKey, f.index);
-      s.db.CloseArea();
-      if (rebuilt.ok()) (void)s.fs.Remove(f.index_new);
-      if (status.ok()) status = renamed;
-    }
-  }
-  if (!status.ok()) ReportFatal(s, kProc, status.ToString());
+  std::vector<ScratchTable::Move> moves;
+  if (appended) moves.push_back({index_new, index});
+  moves.push_back({table_new, table});
+  scratch.Commit(kProc, moves);
 }
 
 }  // namespace
@@ -294,7 +248,6 @@ int ADD2USHOP(Session& s, std::string_view item_list) {
                             TableFile(aisle_table::kSlot)})) {
     return 0;
   }
-  RecoverTransfer(s);
   ShowMessage(s, "Getting Master Shopping List.");
   std::vector<Slot> slots = ReadMasterList(s);
   ShowMessage(s, "Comparing recipe items to Master Shopping List.");

@@ -60,12 +60,11 @@ std::string FILL_ITEM(std::string_view text);
 // blanks the row.  Otherwise the last progress message stays on row 24.  AISLE.DBF, MASSHOP.DBF
 // and USRSHOP.DBF are opened in areas 1, 2 and 3 and closed again; area 3
 // is selected on return, so the caller selects its own area again.
-// The changed shopping list is written beside the old one (USRSHOP.NEW, and
-// UITEM.NEW when rows are added) and put in its place by renames, so that a
-// write that fails (a full disk, an I/O error) leaves USRSHOP.DBF and
-// UITEM.NTX as they were, readable and in step.  A transfer that a crash
-// cut short between the two renames is finished by the next one, before it
-// reads anything.
+// The changed shopping list (and its index, when rows are added) is made
+// under a scratch name beside the old one and put in its place by renames,
+// so that a write that fails (a full disk, an I/O error) leaves USRSHOP.DBF
+// and UITEM.NTX as they were, readable and in step.  A run stopped among the
+// renames has them finished at the next start (RemoveLeftScratch).
 // Failures of the files go to the error report as failures of ADD2USHOP.
 int ADD2USHOP(Session& s, std::string_view item_list);
 

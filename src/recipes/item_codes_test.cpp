@@ -10,6 +10,7 @@
 #include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/masshop_table.h"
+#include "data/scratch_table.h"
 #include "data/usrshop_table.h"
 #include "faulty_file_system.h"
 #include "ntx_check.h"
@@ -273,6 +274,8 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
         } else {
           faulty.FailWrite(n, fault == Fault::kShortWrite, fault == Fault::kFullDisk);
         }
+        // A rename or a scratch file that fails asks Retry? (Y/N): no.
+        t.keys().Type("N");
         bool ended = false;
         try {
           EXPECT_EQ(ADD2USHOP(t.s, transfer.list), 1);
@@ -282,25 +285,29 @@ TEST(Add2UShopFaults, AFailedWriteLeavesTheListAndItsIndexWholeAndInStep) {
         }
         t.db.CloseAll();
         finished = !faulty.fault_hit();
-        EXPECT_EQ(ended, faulty.fault_hit());
-        if (fault == Fault::kCrash) {
-          // The machine stops there; the next transfer (one naming no
-          // item) finishes or discards what the crash left half done.
-          ASSERT_TRUE(faulty.DropUnsyncedData().ok());
-          EXPECT_EQ(ADD2USHOP(d.s(), "9999/0*"), 1);
+        // Every failure is reported; a crash only once it stops an
+        // operation the transfer checks (not the silent clean-up after it).
+        if (fault != Fault::kCrash) {
+          EXPECT_EQ(ended, faulty.fault_hit());
         }
+        if (fault == Fault::kCrash) {
+          // The machine stops there.
+          ASSERT_TRUE(faulty.DropUnsyncedData().ok());
+        }
+        // The next start finishes or discards what the run left half done.
+        RemoveLeftScratch(d.s(), "C:\\FOOD");
         const Items items = d.ShopItems();
-        // A failed rename after the table was in place rebuilds its index:
-        // the whole transfer, reported all the same.  A crash may come
-        // before or after the commit point.
+        // A run that ended may have ended before or after its commit point.
         EXPECT_TRUE(ended ? (items == before || items == after) : items == after) << items.size();
         const std::optional<std::string> index = d.d_.FileBytes("UITEM.NTX");
         ASSERT_TRUE(index.has_value());
         const ntx_check::Report checked =
             ntx_check::Check(*index, {.records = static_cast<std::uint32_t>(43 + items.size())});
         EXPECT_TRUE(checked.ok()) << checked.error;
-        EXPECT_FALSE(d.d_.FileBytes("USRSHOP.NEW").has_value());
-        EXPECT_FALSE(d.d_.FileBytes("UITEM.NEW").has_value());
+        const std::vector<std::string> names = *d.d_.mem().List("/FOOD");
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& name) { return name.rfind("PX", 0) == 0; }),
+                  0);
       }
       EXPECT_TRUE(finished);
     }
