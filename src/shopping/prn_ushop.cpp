@@ -10,7 +10,6 @@
 
 #include "console/picture.h"
 #include "data/aisle_table.h"
-#include "data/masshop_table.h"
 #include "shopping/shop_row.h"
 #include "ui/error_report.h"
 #include "ui/output.h"
@@ -21,6 +20,10 @@ namespace {
 constexpr std::string_view kProc = "PRN_USHOP";
 constexpr std::uint64_t kBytesPerRecord = 80;
 constexpr int kTotalCol = 5;
+// Columns of a line, from the left margin.
+constexpr std::size_t kDescripCol = 4;
+constexpr std::size_t kUnitCol = 46;
+constexpr std::size_t kPriceCol = 64;
 constexpr int kMessageRow = 24;
 
 const std::string kNoUnitSize(15, '_');
@@ -58,6 +61,23 @@ std::string QuantityText(double q) {
   return std::to_string(static_cast<long long>(console::RoundHalfAway(q, 0)));
 }
 
+// UNPRICE as the field holds it: 5 wide, 2 decimals (" 1.25").  The
+// field's own values (0.00 to 99.99) are written digit by digit, as STR
+// would round them; anything else goes through STR.
+std::string PriceText(double price) {
+  const long long cents = std::llround(price * 100);
+  if (cents < 0 || cents > 9999 || std::fabs(price * 100 - static_cast<double>(cents)) > 1e-6) {
+    return console::STR(price, 5, 2);
+  }
+  std::string text = "  .  ";
+  const long long dollars = cents / 100;
+  if (dollars >= 10) text[0] = static_cast<char>('0' + dollars / 10);
+  text[1] = static_cast<char>('0' + dollars % 10);
+  text[3] = static_cast<char>('0' + cents % 100 / 10);
+  text[4] = static_cast<char>('0' + cents % 10);
+  return text;
+}
+
 std::string Trimmed(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -85,15 +105,22 @@ class Total {
   long long sum_ = 0;
 };
 
-void PrintLine(Session& s, Printout& p, Total& total) {
-  const double q = shop_row::Quantity(s, kProc);
-  const double price = shop_row::MasterPrice(s, kProc);
-  const std::string unit = shop_row::MasterText(s, kProc, masshop_table::UNITSIZE);
-  p.Write(0, QuantityText(q));
-  p.Write(4, shop_row::MasterText(s, kProc, masshop_table::DESCRIP));
-  p.Write(46, Trimmed(unit).empty() ? kNoUnitSize : unit);
-  p.Write(64, price == 0 ? kNoPrice : console::STR(price, 5, 2));
-  total.Add(price, q);
+// `text` from column `col` of `line`, the gap before it blank.
+void PutAt(std::string& line, std::size_t col, std::string_view text) {
+  line.resize(col, ' ');
+  line.append(text);
+}
+
+// One line, written with one Write: the columns are filled with blanks as
+// the printer would move across them, so the bytes are those of writing
+// each field at its column.
+void PrintLine(const shop_row::Line& row, Printout& p, Total& total) {
+  std::string line = QuantityText(row.quantity);
+  PutAt(line, kDescripCol, row.descrip);
+  PutAt(line, kUnitCol, Trimmed(row.unitsize).empty() ? kNoUnitSize : row.unitsize);
+  PutAt(line, kPriceCol, row.unprice == 0 ? kNoPrice : PriceText(row.unprice));
+  p.Write(0, line);
+  total.Add(row.unprice, row.quantity);
 }
 
 void PrintList(Session& s, Printout& p) {
@@ -103,8 +130,10 @@ void PrintList(Session& s, Printout& p) {
     if (p.stopped()) break;
     GoPastCategoryRow(s, c);
     bool printed = false;
-    while (!s.db.Eof() && shop_row::ItemNo(s, kProc) < c + 100) {
-      PrintLine(s, p, total);
+    while (!s.db.Eof()) {
+      const shop_row::Line row = shop_row::Read(s, kProc);
+      if (row.itemno >= c + 100) break;
+      PrintLine(row, p, total);
       printed = true;
       if (!p.NextRow()) break;
       Check(s, kProc, s.db.Skip());

@@ -20,4 +20,13 @@ double Quantity(Session& s, std::string_view proc);
 std::string MasterText(Session& s, std::string_view proc, std::string_view field);
 double MasterPrice(Session& s, std::string_view proc);
 
+// All of the row at once, for the printout.
+struct Line {
+  int itemno = 0;
+  double quantity = 0;
+  std::string descrip, unitsize;
+  double unprice = 0;
+};
+Line Read(Session& s, std::string_view proc);
+
 }  // namespace pantrix::shop_row

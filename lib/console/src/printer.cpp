@@ -65,6 +65,7 @@ Printer::Printer(Console& console, PrinterPort& port, PrintFileOpener open_file)
 
 Printer::~Printer() {
   if (device_is_printer()) console_.SetDevice(nullptr);
+  FlushFile();
   if (file_ != nullptr) file_->Close();
   SubmitPending();
 }
@@ -101,6 +102,7 @@ PrintResult Printer::SetPrinterFile(std::string_view name) {
 
 PrintResult Printer::SetPrinterPort() {
   if (file_ == nullptr) return {};
+  FlushFile();
   PrintResult closed = file_->Close();
   file_.reset();
   PrintResult result = file_status_.ok() ? closed : file_status_;
@@ -114,10 +116,18 @@ void Printer::Emit(std::string_view bytes) {
     job_.append(bytes);
     return;
   }
+  // A printout writes a few bytes at a time: they go to the file in blocks.
+  file_held_.append(bytes);
+  if (file_held_.size() >= kFileBlock) FlushFile();
+}
+
+void Printer::FlushFile() {
+  if (file_ == nullptr || file_held_.empty()) return;
   errno = 0;
-  if (!file_->Write(bytes) && file_status_.ok()) {
+  if (!file_->Write(file_held_) && file_status_.ok()) {
     file_status_ = {PrintResult::Code::kWriteFailed, errno, file_name_};
   }
+  file_held_.clear();
 }
 
 void Printer::SayAt(int row, int col, std::string_view cp437_text) {

@@ -42,6 +42,7 @@ struct MemoryFiles {
         return false;
       }
       files.data[name].append(b);
+      ++files.writes;
       return true;
     }
     PrintResult Close() override { return {}; }
@@ -53,6 +54,7 @@ struct MemoryFiles {
   }
   std::map<std::string, std::string> data;
   long fail_after = -1;
+  int writes = 0;  // successful Write calls, all files
 };
 
 struct PositionCase {
@@ -205,6 +207,33 @@ TEST(Printer, WriteErrorIsReportedWhenTheFileCloses) {
   EXPECT_EQ(r.error_number, ENOSPC);
   EXPECT_EQ(r.detail, "FULL.TXT");
   EXPECT_FALSE(p.printing_to_file());
+}
+
+// A printout writes a few bytes per SAY; the file gets them in blocks, and
+// every byte is there once the file is closed (or the Printer goes).
+TEST(Printer, FileOutputIsWrittenInBlocks) {
+  HeadlessConsole hc;
+  MemoryPort port;
+  MemoryFiles files;
+  std::string expected;
+  {
+    Printer p(hc.console, port, files.Opener());
+    ASSERT_TRUE(p.SetPrinterFile("BIG.TXT").ok());
+    for (int r = 0; r < 20000; ++r) {
+      p.SayAt(r, 0, "1");
+      p.SayAt(r, 4, "ITEM");
+      expected += (r > 0 ? "\r\n" : "") + std::string("1   ITEM");
+    }
+    EXPECT_LE(files.writes, static_cast<int>(expected.size() / Printer::kFileBlock));
+    EXPECT_LT(files.data["BIG.TXT"].size(), expected.size());  // the last block is still held
+    EXPECT_TRUE(p.SetPrinterPort().ok());
+    EXPECT_EQ(files.data["BIG.TXT"], expected);
+    ASSERT_TRUE(p.SetPrinterFile("LEFT.TXT").ok());
+    p.SETPRC(0, 0);
+    p.SayAt(0, 0, "held");
+    EXPECT_EQ(files.data["LEFT.TXT"], "");
+  }
+  EXPECT_EQ(files.data["LEFT.TXT"], "held");  // written when the Printer went
 }
 
 class HostPrinterFile : public ::testing::Test {

@@ -16,6 +16,7 @@
 //
 // Single-threaded.  A Printer does not own the Console or the PrinterPort.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,11 +125,18 @@ class Printer final : public OutputDevice {
   int PCOL() const { return col_; }
 
   // The first write error on the printer file since it was opened (kOk when
-  // none).
-  const PrintResult& file_status() const { return file_status_; }
+  // none).  Output for the file is held in memory and written in blocks of
+  // kFileBlock bytes; what is held is written first.
+  const PrintResult& file_status() {
+    FlushFile();
+    return file_status_;
+  }
+  static constexpr std::size_t kFileBlock = 64 * 1024;
 
  private:
   void Emit(std::string_view bytes);
+  // Writes the output held for the printer file.
+  void FlushFile();
   PrintResult SubmitPending();
 
   Console& console_;
@@ -137,6 +145,7 @@ class Printer final : public OutputDevice {
   std::unique_ptr<PrintSink> file_;  // the printer file, when output is redirected
   std::string file_name_;
   PrintResult file_status_;
+  std::string file_held_;  // printer file output not yet written
   std::string job_;  // port output not yet handed to the port
   int row_ = 0;
   int col_ = 0;
