@@ -18,7 +18,6 @@
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/output.h"
-#include "ui/pickers.h"
 
 namespace pantrix {
 namespace {
@@ -135,16 +134,6 @@ int Delete(Session& s) {
   return console::browse::kRedraw;
 }
 
-int Print(Session& s) {
-  const int device = WCH_DEV(s);
-  if (device == 0) return console::browse::kContinue;
-  const std::uint32_t at = s.db.Recno();
-  const int result = PRN_USHOP(s, device);
-  Check(s, kKeyProc, s.db.Select(shop_row::kShopArea));
-  Check(s, kKeyProc, s.db.Goto(at));
-  return result;
-}
-
 bool AllFilesThere(Session& s) {
   struct Needed {
     const std::string* path;
@@ -210,7 +199,7 @@ int UED_USHOP(Session& s, int ed_mode, int ed_field) {
     case 'D':
     case 'd': return Delete(s);
     case 'P':
-    case 'p': return Print(s);
+    case 'p': return PrintFromBrowse(s, kKeyProc, PRN_USHOP);
     case console::key::kEsc: return console::browse::kClose;
     default: return console::browse::kContinue;
   }

@@ -33,7 +33,7 @@ int USRLST(Session& s);
 //        with quantity 1, an item on the list already gains 1 (up to 99)
 //   D d  marks the row deleted (not category rows), DELFLAG 1; the row
 //        disappears and the highlight goes to the next row
-//   P p  WCH_DEV, PRN_USHOP, back on the same row; answers PRN_USHOP's result
+//   P p  WCH_DEV, PRN_USHOP, back on the same row (PrintFromBrowse)
 //   Esc  0 (end)
 // Refusals show on row 24 for up to 3 seconds or until a key.
 int UED_USHOP(Session& s, int ed_mode, int ed_field);
