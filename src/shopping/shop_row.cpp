@@ -23,13 +23,6 @@ std::string MasterText(Session& s, std::string_view proc, std::string_view field
   return text;
 }
 
-double MasterPrice(Session& s, std::string_view proc) {
-  Check(s, proc, s.db.Select(kMasterArea));
-  const double price = Check(s, proc, s.db.GetNum(masshop_table::UNPRICE));
-  Check(s, proc, s.db.Select(kShopArea));
-  return price;
-}
-
 Line Read(Session& s, std::string_view proc) {
   Line line;
   line.itemno = ItemNo(s, proc);

@@ -15,12 +15,12 @@ inline constexpr int kMasterArea = 2;
 // ITEMNO and QUANTITY of the current shopping row (0 at the end).
 int ItemNo(Session& s, std::string_view proc);
 double Quantity(Session& s, std::string_view proc);
-// A text field (DESCRIP, UNITSIZE) and UNPRICE of the related master item;
-// blank / 0 when the item is not on the master list.
+// A text field (DESCRIP, UNITSIZE) of the related master item; blank when
+// the item is not on the master list.
 std::string MasterText(Session& s, std::string_view proc, std::string_view field);
-double MasterPrice(Session& s, std::string_view proc);
 
-// All of the row at once, for the printout.
+// All of the row at once, for the printout (the master item's fields blank
+// and UNPRICE 0 when it is not on the master list).
 struct Line {
   int itemno = 0;
   double quantity = 0;
