@@ -78,6 +78,10 @@ TEST(ShoppingE2e, EditThePickListDeleteAndPrintToAFile) {
   })) << p.ScreenText();
   p.Send(xterm::kEsc);
   ASSERT_TRUE(p.WaitForText(1, kMenuBar, kAtOnce)) << p.ScreenText();
+  // The pack's message went to the terminal before the menu came back.
+  const std::size_t pack = p.output().find("Stand by ... Deleting old records.");
+  EXPECT_NE(pack, std::string::npos);
+  EXPECT_NE(p.output().find("Shopping", pack), std::string::npos);
 
   // Edit again, P, F, the proposed name: the list in aisle order in the file.
   OpenEditor(p);
