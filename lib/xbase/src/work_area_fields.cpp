@@ -1,6 +1,7 @@
 // Fields of the current record: reading them (also for expressions, through
 // the FieldSource that resolves aliases and area letters), assigning them
-// with every open index following the new key, and APPEND BLANK.
+// with every open index following the new key, APPEND BLANK and the
+// batched append.
 #include <cstdio>
 
 #include "work_area_impl.h"
@@ -269,6 +270,14 @@ Status Workspace::AppendBlank() {
     if (!s.ok()) return s;
   }
   return impl_->Moved(selected());
+}
+
+Result<TableAppender> Workspace::StartAppend(std::size_t batch_bytes) {
+  Area& a = impl_->current();
+  if (!a.used()) return NoTable(selected());
+  if (!a.indexes.empty())
+    return Status::InvalidArgument("a batched append into " + a.alias + " needs its indexes closed");
+  return TableAppender::Start(*a.table, batch_bytes);
 }
 
 }  // namespace xbase

@@ -200,6 +200,7 @@ class Table {
   MemoFile* TEST_memo() { return memo_.get(); }
 
  private:
+  friend class TableAppender;  // batched appends (table_append.h)
   Table() = default;
   Table(Table&&) = default;
   Table& operator=(Table&&) = default;

@@ -62,6 +62,7 @@ class MemoFile {
   Status Sync();
 
  private:
+  friend class TableAppender;  // batched appends (table_append.h)
   MemoFile() = default;
 
   std::string path_;

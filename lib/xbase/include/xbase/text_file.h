@@ -13,7 +13,7 @@ namespace xbase {
 
 class TextFileReader {
  public:
-  static constexpr std::size_t kBufferSize = 8192;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   // FOPEN(path, 0).  NotFound (or another failure) when it cannot be opened.
   static Result<std::unique_ptr<TextFileReader>> Open(FileSystem& fs, const std::string& path);

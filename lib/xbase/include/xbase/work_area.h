@@ -63,6 +63,7 @@
 #include "xbase/expr.h"
 #include "xbase/file_system.h"
 #include "xbase/status.h"
+#include "xbase/table_append.h"
 #include "xbase/value.h"
 
 namespace xbase {
@@ -193,6 +194,13 @@ class Workspace {
   Status Zap();
   // COUNT: the number of visible records of the area.  The pointer stays.
   Result<std::uint32_t> Count();
+  // Batched APPEND into the current area's table (xbase/table_append.h):
+  // whole records in few writes, and a way back to the table as it was.
+  // InvalidArgument when the area is empty or has an index open (appended
+  // records enter no index; the caller builds it afterwards with IndexOn).
+  // REQUIRES: the area's table stays open, and nothing else changes it,
+  // while the appender is in use.
+  Result<TableAppender> StartAppend(std::size_t batch_bytes = TableAppender::kDefaultBatchBytes);
 
   // ---- Settings ----------------------------------------------------------------
 
