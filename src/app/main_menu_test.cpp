@@ -244,7 +244,7 @@ TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
     char letter;
     int downs;
   };
-  const Row rows[] = {{'R', 1}, {'R', 3}, {'R', 4}, {'M', 0}};
+  const Row rows[] = {{'M', 0}};
   int shown = 0;
   for (const Row& r : rows) {
     Key(r.letter);

@@ -15,6 +15,9 @@
 #include "grocery/prn_mshop.h"
 #include "menus/mk_menu.h"
 #include "menus/prn_sctch.h"
+#include "recipes/del_rcp.h"
+#include "recipes/imp_rec.h"
+#include "recipes/merg_rcp.h"
 #include "recipes/mk_recip.h"
 #include "recipes/viewer.h"
 #include "shopping/new_ulist.h"
@@ -91,10 +94,10 @@ constexpr std::array<Row, 19> kDispatch = {{
     {4, 1, ShoppingEdit},       // Shopping, Edit: USRLST
     {4, 2, ShoppingDeleteAll},  // Shopping, Delete All: NEW_ULIST
     {5, 1, VIEW_REC},      // Recipes, Edit
-    {5, 2, NotAvailable},  // Recipes, Merge: MERG_RCP
+    {5, 2, MERG_RCP},      // Recipes, Merge (its result is not used)
     {5, 3, CreateNewRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
-    {5, 4, NotAvailable},  // Recipes, Delete: DEL_RCP
-    {5, 5, NotAvailable},  // Recipes, Import: IMP_REC
+    {5, 4, DEL_RCP},       // Recipes, Delete (its result is not used)
+    {5, 5, IMP_REC},       // Recipes, Import (its result is not used)
     {6, 1, NotAvailable},  // Menus, Edit: MK_MENU
     {6, 2, NEW_MENU},      // Menus, Delete All
     {6, 3, PRN_SCTCH},     // Menus, Scratch Sheet

@@ -1,0 +1,196 @@
+// IMP_REC: Recipes, "Import".
+#include "recipes/imp_rec.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/keys.h"
+#include "core/fill_names.h"
+#include "recipes/import_text.h"
+#include "recipes/mkhdr.h"
+#include "recipes/recipe_append.h"
+#include "recipes/recipe_file.h"
+#include "ui/alerts.h"
+#include "ui/colors.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+#include "ui/pickers.h"
+#include "xbase/dbt.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "IMP_REC";
+constexpr std::string_view kAnyKey = "=====< Press any key to continue >=====";
+
+void SayCentred(Session& s, int row, std::string_view text) { s.con.Say(row, 0, MESS_CENT(text, 80)); }
+
+// Waits for Enter (true) or Esc (false); other keys are ignored.
+bool EnterOrEsc(Session& s) {
+  for (;;) {
+    const int key = s.con.INKEY(0);
+    if (key == console::key::kEnter) return true;
+    if (key == console::key::kEsc) return false;
+  }
+}
+
+// "There are no ..." and a key, after a picker found nothing.
+void NothingToChoose(Session& s, std::string_view what) {
+  s.con.ClearEos(8, 0);
+  SayCentred(s, 8, what);
+  SayCentred(s, 10, kAnyKey);
+  (void)s.con.INKEY(0);
+}
+
+void Introduction(Session& s) {
+  s.con.SETCOLOR(FLIP_COLOR(s, 1));
+  const std::vector<std::pair<int, std::string_view>> lines = {
+      {2, "To import an ASCII file into your recipe database,"},
+      {3, "you must choose a SOURCE file and a DESTINATION file."},
+      {4, "The SOURCE file is the text file you want to import."},
+      {5, "The DESTINATION file is the recipe database you want"},
+      {6, "the text imported into."}};
+  for (const auto& [row, text] : lines) s.con.Say(row, 1, text);
+  s.con.SETCOLOR(s.g.MENUCOLOR);
+  s.con.Say(8, 1, "First you must choose the SOURCE file.");
+  s.con.Say(10, 10, " [ESC] = ABORT");
+  s.con.Say(11, 10, "  " + s.g.ENKEY + " = CHOOSE SOURCE FILE");
+}
+
+// Why a file could not be opened or read, in words.
+std::string Reason(const xbase::Status& failure) {
+  if (failure.os_error() != 0) return std::strerror(failure.os_error());
+  if (failure.IsNotFound()) return "the file is not there";
+  if (failure.IsLocked()) return "another program is using it";
+  return failure.message();
+}
+
+void ReportUnreadable(Session& s, std::string_view file, const xbase::Status& failure) {
+  ALERT_BOX(s, "Unable to read " + std::string(file) + ":\r" + Reason(failure) + ".\rNothing has been imported.");
+}
+
+// The first pass: how many recipes the text holds (one more than its
+// separators).
+class RecipeCounter final : public ImportSink {
+ public:
+  void Text(std::string_view) override {}
+  void Separator() override { ++separators_; }
+  std::uint32_t recipes() const { return separators_ + 1; }
+
+ private:
+  std::uint32_t separators_ = 0;
+};
+
+// The second pass: each recipe's text collected, its headers taken out and
+// the recipe appended.
+class RecipeWriter final : public ImportSink {
+ public:
+  RecipeWriter(Session& s, RecipeAppend& append, std::string default_name)
+      : s_(s), append_(append), default_name_(std::move(default_name)) {
+    Show();
+  }
+  void Text(std::string_view text) override {
+    // A memo holds at most 16 MiB; what a recipe has beyond that is lost.
+    const std::size_t room = xbase::MemoFile::kMaxMemoLength - std::min(text_.size(), xbase::MemoFile::kMaxMemoLength);
+    text_.append(text.substr(0, room));
+  }
+  void Separator() override {
+    Write();
+    Show();
+  }
+  void Write() {
+    const RecipeHeaders h = MKHDR(text_);
+    RecipeFields r;
+    r.name = h.name.value_or(default_name_);
+    r.king = h.king.value_or("none");
+    r.source = h.source.value_or("Imported from ASCII file");
+    r.txt = std::move(text_);
+    append_.Add(r);
+    text_.clear();
+  }
+
+ private:
+  void Show() {
+    s_.con.ClearEol(12, 0);
+    SayCentred(s_, 12, "Appending recipe #: " + std::to_string(append_.added() + 1));
+  }
+
+  Session& s_;
+  RecipeAppend& append_;
+  std::string default_name_;
+  std::string text_;
+};
+
+// Steps 8 to 12 once both files are chosen and the destination is checked.
+int Import(Session& s, const std::string& source_path, const std::string& source_name) {
+  RecipeCounter counter;
+  ImportScanner count_scan(counter);
+  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { count_scan.Feed(b); });
+  if (!read.ok()) {
+    ReportUnreadable(s, source_name, read);
+    return 0;
+  }
+  count_scan.Finish();
+  s.con.ClearRect(console::Rect{8, 0, 19, 78});
+  SayCentred(s, 10, "Stand by...Writing to file.");
+
+  RecipeAppend append(s, kProc, recipe_file::kSecondArea);
+  if (!RoomForRecipes(s, source_name, counter.recipes(), s.g.RFILE, append.existing(), "imported")) return 0;
+  RecipeWriter writer(s, append, source_name);
+  ImportScanner scan(writer);
+  read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { scan.Feed(b); });
+  if (!read.ok()) append.Fail(read);
+  scan.Finish();
+  writer.Write();
+  append.Finish();
+
+  SayCentred(s, 15, "FINISHED. " + std::to_string(append.added()) + " recipes imported to file.");
+  SayCentred(s, 17, kAnyKey);
+  (void)s.con.INKEY(0);
+  return 1;
+}
+
+int Dialog(Session& s) {
+  Introduction(s);
+  if (!EnterOrEsc(s)) return 0;
+
+  const std::string text_file = PICK_DIR(s, "*.txt", s.g.DAT_DRV, " TEXT FILES ");
+  if (text_file.empty()) {
+    NothingToChoose(s, "There are no text files to import!");
+    return 0;
+  }
+  if (text_file == "NONE") return 0;
+  s.con.ClearEos(8, 0);
+  s.con.Say(20, 1, "     SOURCE: " + text_file);
+  const std::string source_name = text_file + ".TXT";
+  const std::string source_path = s.g.DAT_DRV + "\\" + source_name;
+
+  s.con.Say(8, 1, "You must choose the DESTINATION file.");
+  s.con.Say(10, 10, "[ESC] = ABORT");
+  s.con.Say(11, 10, "  " + s.g.ENKEY + " = CHOOSE DESTINATION FILE");
+  if (!EnterOrEsc(s)) return 0;
+  const std::string recipe_file = recipe_file::ChooseRecipeFile(s);
+  if (recipe_file.empty()) {
+    NothingToChoose(s, "There are no recipe data bases!");
+    return 0;
+  }
+  if (recipe_file == "NONE") return 0;
+  s.con.ClearRect(console::Rect{8, 0, 19, 78});
+  s.con.Say(21, 1, "DESTINATION: " + recipe_file);
+  if (!recipe_file::SetRecipeFile(s, recipe_file)) return 0;
+  return Import(s, source_path, source_name);
+}
+
+}  // namespace
+
+int IMP_REC(Session& s) {
+  const console::SavedRegion saved = s.con.SAVESCREEN();
+  s.con.Clear();
+  const int result = Dialog(s);
+  s.con.RESTSCREEN(saved);
+  return result;
+}
+
+}  // namespace pantrix

@@ -1,0 +1,41 @@
+// Recipes, "Import": recipes read from a text file of the recipe directory
+// and appended to a recipe file.
+#pragma once
+#include "core/session.h"
+
+namespace pantrix {
+
+// IMP_REC(): the import dialog and the import.
+//
+//   rows 2-6 (alternate colour)  what SOURCE and DESTINATION mean
+//   row 8   "First you must choose the SOURCE file."  [ESC] / Enter
+//           -> the text file picker ("*.txt", " TEXT FILES ")
+//   row 20  "     SOURCE: " + name
+//   row 8   "You must choose the DESTINATION file."   [ESC] / Enter
+//           -> the recipe file picker
+//   row 21  "DESTINATION: " + name
+//   row 10  "Stand by...Writing to file."
+//   row 12  "Appending recipe #: " + count, for each recipe
+//   row 15  "FINISHED. " + count + " recipes imported to file."
+//   row 17  "=====< Press any key to continue >====="
+//
+// The text file's recipes are separated by "&&&" (import_text.h for the
+// characters); each may start with NAME:, KEY: and SOURCE: lines (mkhdr.h).
+// A recipe without them is named after the file (SOUPS.TXT), with "none"
+// as its main ingredients and "Imported from ASCII file" as its source;
+// every imported recipe is untagged and numbered on from the file's last.
+//
+// Before anything is written: the destination must pass the opening check
+// (alert 1 naming a missing part); a text file that cannot be opened or
+// read is named with the reason and nothing is imported; and when the
+// recipes of the text file would take the recipe file past 9,999, an alert
+// gives both counts and nothing is imported.  A write that fails during
+// the import leaves the recipe file as it was and goes to the error report
+// (recipe_append.h).
+//
+// Returns 1 after an import, 0 when the user aborted or nothing was
+// imported.  The screen is restored on every way out; RFILE is left naming
+// the destination (NONE when it failed its check).
+int IMP_REC(Session& s);
+
+}  // namespace pantrix
