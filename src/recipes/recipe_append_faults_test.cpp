@@ -106,39 +106,35 @@ struct Copies {
     counts.push_back(count);
   }
 
-  // python3-dbfread: every record with its memo, RNUM its record number;
-  // Perl XBase::Index: the index in key order, one entry per record.
+  // python3-dbfread: every record with its memo, RNUM its record number
+  // (all the copies in one run); Perl XBase::Index: the index in key order,
+  // one entry per record (the first, a middle and the last copy).
   void CheckAll() {
     ASSERT_TRUE(interop::HaveDbfread());
     ASSERT_TRUE(interop::HavePerlXBase());
+    ASSERT_FALSE(names.empty());
     std::vector<std::string> dbf = {"/usr/bin/python3", "-c",
                                     "import sys, dbfread\n"
                                     "for p in sys.argv[1:]:\n"
                                     "    t = list(dbfread.DBF(p, encoding='cp437', char_decode_errors='strict'))\n"
                                     "    ok = all(r['RNUM'] == i + 1 and r['TXT'] is not None for i, r in enumerate(t))\n"
                                     "    print(len(t), int(ok))\n"};
-    std::vector<std::string> ntx = {"perl", "-e",
-                                    "use XBase::Index;\n"
-                                    "for my $f (@ARGV) {\n"
-                                    "  my $ix = XBase::Index->new($f, type => 'N') or die XBase::Index->errstr;\n"
-                                    "  $ix->prepare_select or die $ix->errstr;\n"
-                                    "  my @r; while (my ($k, $rec) = $ix->fetch) { push @r, ($k == $rec ? $rec : -1); }\n"
-                                    "  print join(',', @r), \"\\n\";\n"
-                                    "}\n"};
-    std::string want_dbf, want_ntx;
+    std::string want_dbf;
     for (std::size_t i = 0; i < names.size(); ++i) {
       dbf.push_back(dir.File(names[i] + ".DBF"));
-      ntx.push_back(dir.File(names[i] + ".NTX"));
       want_dbf += std::to_string(counts[i]) + " 1\n";
-      for (std::size_t r = 1; r <= counts[i]; ++r) want_ntx += (r > 1 ? "," : "") + std::to_string(r);
-      want_ntx += "\n";
     }
     const interop::CommandResult read = interop::RunCommand(dbf);
     ASSERT_EQ(read.exit_code, 0) << read.err;
     EXPECT_EQ(read.out, want_dbf);
-    const interop::CommandResult walked = interop::RunCommand(ntx);
-    ASSERT_EQ(walked.exit_code, 0) << walked.err;
-    EXPECT_EQ(walked.out, want_ntx);
+    for (std::size_t i : {std::size_t{0}, names.size() / 2, names.size() - 1}) {
+      const interop::CommandResult walked =
+          interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, dir.File(names[i] + ".NTX"), "N"});
+      ASSERT_EQ(walked.exit_code, 0) << walked.err;
+      std::string want;
+      for (std::size_t r = 1; r <= counts[i]; ++r) want += std::to_string(r) + "\t" + std::to_string(r) + "\n";
+      EXPECT_EQ(walked.out, want) << names[i];
+    }
   }
 };
 

@@ -1,6 +1,6 @@
 // For tests of the whole-file recipe operations: recipe files made and read
-// back through the engine's ordinary calls (APPEND BLANK, REPLACE, the
-// index cursor), independent of the batched append under test.  Header
+// back through the engine's ordinary calls (APPEND BLANK, REPLACE) and the
+// tests' own NTX checker), independent of the batched append under test.  Header
 // only; included by *_test.cpp files alone.
 #pragma once
 #include <gtest/gtest.h>
@@ -12,8 +12,9 @@
 #include "core/fill_names.h"
 #include "core/session.h"
 #include "recipes/recipe_create.h"
+#include "ntx_check.h"
 #include "recipes/recipe_file.h"
-#include "xbase/ntx.h"
+#include "xbase/file_system.h"
 
 namespace pantrix::testing {
 
@@ -88,22 +89,21 @@ inline std::vector<Recipe> ReadRecipes(Session& s, const std::string& name) {
   return out;
 }
 
-// The record numbers of index `path` in key order, after a whole check of
-// its tree; every key must be the record's own number (RNUM = record).
+// The record numbers of index `path` (a path of `fs`) in key order, as
+// the tests' own NTX checker walks it; the file must be sound, on "rnum",
+// and every key must be the record's own number (RNUM = record number).
 inline std::vector<std::uint32_t> IndexRecords(xbase::FileSystem& fs, const std::string& path) {
   std::vector<std::uint32_t> out;
-  auto index = xbase::NtxIndex::Open(fs, path, true);
-  EXPECT_TRUE(index.ok()) << index.status().ToString();
-  if (!index.ok()) return out;
-  EXPECT_EQ((*index)->header().key_expr, "rnum");
-  xbase::NtxCursor c(**index);
-  xbase::Status st = c.First();
-  while (st.ok() && c.valid()) {
-    EXPECT_EQ(std::stoul(c.key()), c.recno());
-    out.push_back(c.recno());
-    st = c.Next();
+  auto bytes = xbase::ReadWholeFile(fs, path);
+  EXPECT_TRUE(bytes.ok()) << bytes.status().ToString();
+  if (!bytes.ok()) return out;
+  const ntx_check::Report report = ntx_check::Check(*bytes);
+  EXPECT_TRUE(report.ok()) << path << ": " << report.error;
+  EXPECT_EQ(report.header.key_expr, "rnum");
+  for (const ntx_check::Entry& e : report.entries) {
+    EXPECT_EQ(std::stoul(e.key), e.recno) << path;
+    out.push_back(e.recno);
   }
-  EXPECT_TRUE(st.ok()) << st.ToString();
   return out;
 }
 
