@@ -2,7 +2,8 @@
 //
 // Every wait (INKEY, WaitKey, TONE) shows the screen first, so the user
 // always sees what the program drew before it stops for the keyboard or the
-// clock.
+// clock; between waits the screen watcher (Written) sends messages and
+// progress as they are drawn.
 #include "console/console.h"
 
 #include <chrono>
@@ -14,7 +15,50 @@ double Backend::Now() const {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-Console::Console(Backend& backend) : backend_(backend) {}
+Console::Console(Backend& backend) : backend_(backend) {
+  screen_.Watch(this);
+  current_since_ = backend_.Now();
+}
+
+void Console::Refresh() {
+  if (deferred_) {
+    const std::exception_ptr e = deferred_;
+    deferred_ = nullptr;
+    std::rethrow_exception(e);
+  }
+  pending_ = false;
+  backend_.Show(screen_);
+  current_since_ = backend_.Now();
+}
+
+void Console::Written(int top, int bottom) {
+  if (top == message_row && bottom == message_row) {
+    Send();
+    return;
+  }
+  const double now = backend_.Now();
+  if (!pending_) {
+    if (now - current_since_ >= kProgressInterval) {
+      Send();
+      return;
+    }
+    pending_ = true;
+    pending_since_ = now;
+  } else if (now - pending_since_ >= kProgressInterval) {
+    Send();
+  }
+}
+
+void Console::Send() {
+  pending_ = false;
+  if (deferred_) return;  // the terminal is gone; the next wait says so
+  try {
+    backend_.Show(screen_);
+  } catch (...) {
+    deferred_ = std::current_exception();
+  }
+  current_since_ = backend_.Now();
+}
 
 std::string Console::SETCOLOR(std::string_view text) {
   std::string old = ColorSettingText(colors_);
@@ -73,6 +117,7 @@ std::optional<KeyEvent> Console::NextKey(double seconds) {
     queue_.pop_front();
   } else {
     k = backend_.ReadKey(seconds);
+    current_since_ = backend_.Now();  // the terminal was up to date all along
   }
   if (k) last_key_ = *k;
   return k;
@@ -137,6 +182,7 @@ void Console::SetKey(int code, std::function<void()> procedure) {
 void Console::TONE(double /*hertz*/, double ticks) {
   Refresh();
   if (ticks > 0) backend_.Sleep(ticks / 18.2);
+  current_since_ = backend_.Now();
 }
 
 }  // namespace console

@@ -36,14 +36,20 @@ void Screen::Put(int row, int col, std::string_view text, Attr attr) {
     if (c < 0) continue;
     At(row, c) = Cell{static_cast<std::uint8_t>(text[i]), attr};
   }
+  Written(row, row);
+}
+
+void Screen::FillClipped(const Rect& c, std::uint8_t ch, Attr attr) {
+  for (int row = c.top; row <= c.bottom; ++row) {
+    for (int col = c.left; col <= c.right; ++col) At(row, col) = Cell{ch, attr};
+  }
 }
 
 void Screen::Fill(const Rect& r, std::uint8_t ch, Attr attr) {
   Rect c;
   if (!Clip(r, &c)) return;
-  for (int row = c.top; row <= c.bottom; ++row) {
-    for (int col = c.left; col <= c.right; ++col) At(row, col) = Cell{ch, attr};
-  }
+  FillClipped(c, ch, attr);
+  Written(c.top, c.bottom);
 }
 
 void Screen::Box(const Rect& r, std::string_view frame, Attr attr) {
@@ -55,8 +61,10 @@ void Screen::Box(const Rect& r, std::string_view frame, Attr attr) {
   auto put = [&](int row, int col, std::uint8_t ch) {
     if (OnScreen(row, col)) At(row, col) = Cell{ch, attr};
   };
-  if (frame.size() > 8 && r.bottom - r.top >= 2 && r.right - r.left >= 2) {
-    Fill(Rect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, part(8), attr);
+  Rect inside;
+  if (frame.size() > 8 && r.bottom - r.top >= 2 && r.right - r.left >= 2 &&
+      Clip(Rect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, &inside)) {
+    FillClipped(inside, part(8), attr);
   }
   for (int row = r.top + 1; row < r.bottom; ++row) {
     put(row, r.left, part(7));
@@ -70,29 +78,30 @@ void Screen::Box(const Rect& r, std::string_view frame, Attr attr) {
   put(r.bottom, r.right, part(4));
   put(r.top, r.right, part(2));
   put(r.top, r.left, part(0));
+  Rect c;
+  if (Clip(r, &c)) Written(c.top, c.bottom);
 }
 
 void Screen::Scroll(const Rect& r, int n, Attr attr) {
   Rect c;
   if (!Clip(r, &c)) return;
   const int height = c.bottom - c.top + 1;
-  if (n == 0 || n >= height || -n >= height) {
-    Fill(c, ' ', attr);
-    return;
-  }
   const int width = c.right - c.left + 1;
-  if (n > 0) {
+  if (n == 0 || n >= height || -n >= height) {
+    FillClipped(c, ' ', attr);
+  } else if (n > 0) {
     for (int row = c.top; row <= c.bottom - n; ++row) {
       std::copy_n(&At(row + n, c.left), width, &At(row, c.left));
     }
-    Fill(Rect{c.bottom - n + 1, c.left, c.bottom, c.right}, ' ', attr);
+    FillClipped(Rect{c.bottom - n + 1, c.left, c.bottom, c.right}, ' ', attr);
   } else {
     const int m = -n;
     for (int row = c.bottom; row >= c.top + m; --row) {
       std::copy_n(&At(row - m, c.left), width, &At(row, c.left));
     }
-    Fill(Rect{c.top, c.left, c.top + m - 1, c.right}, ' ', attr);
+    FillClipped(Rect{c.top, c.left, c.top + m - 1, c.right}, ' ', attr);
   }
+  Written(c.top, c.bottom);
 }
 
 void Screen::VScroll(const Rect& r, int n, Attr attr) {
@@ -100,7 +109,8 @@ void Screen::VScroll(const Rect& r, int n, Attr attr) {
   if (!Clip(r, &c)) return;
   const int width = c.right - c.left + 1;
   if (n == 0 || n >= width || -n >= width) {
-    Fill(c, ' ', attr);
+    FillClipped(c, ' ', attr);
+    Written(c.top, c.bottom);
     return;
   }
   for (int row = c.top; row <= c.bottom; ++row) {
@@ -114,6 +124,7 @@ void Screen::VScroll(const Rect& r, int n, Attr attr) {
       std::fill(line, line + m, Cell{' ', attr});
     }
   }
+  Written(c.top, c.bottom);
 }
 
 SavedRegion Screen::Save(const Rect& r) const {
@@ -135,12 +146,12 @@ void Screen::Restore(const SavedRegion& saved) {
   if (!Clip(saved.rect, &c) || c != saved.rect) return;  // not made by Save
   const std::size_t width = static_cast<std::size_t>(c.right - c.left + 1);
   std::size_t i = 0;
-  for (int row = c.top; row <= c.bottom; ++row) {
-    for (std::size_t col = 0; col < width; ++col, ++i) {
-      if (i >= saved.cells.size()) return;
+  for (int row = c.top; row <= c.bottom && i < saved.cells.size(); ++row) {
+    for (std::size_t col = 0; col < width && i < saved.cells.size(); ++col, ++i) {
       At(row, c.left + static_cast<int>(col)) = saved.cells[i];
     }
   }
+  Written(c.top, c.bottom);
 }
 
 void Screen::SetCursor(int row, int col) {

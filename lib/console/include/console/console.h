@@ -1,10 +1,21 @@
 // Console: the screen, the keyboard with its queue, the colour setting, the
 // console modes and the output device, over one Backend.  Everything the
-// widgets and the system draw goes into screen(); the backend is shown the
-// screen whenever the program waits for a key or for time to pass.
+// widgets and the system draw goes into screen().  The backend is shown the
+// screen whenever the program waits for a key or for time to pass, and also
+// while the program works:
+// - a message on the message row (a one-row write of row `message_row`) is
+//   shown as soon as it is written, so every status message of a long task
+//   reaches the terminal;
+// - any other drawing is shown at once when the terminal has been up to date
+//   for kProgressInterval, else by the first drawing call that comes
+//   kProgressInterval after it (or the next wait), so a counter drawn per
+//   record is seen moving while a redraw right after a key goes out whole.
+// Drawing never throws: what the backend throws while showing from a
+// drawing call (the terminal closed) is thrown by the next wait or Refresh.
 // Single-threaded; the Console does not own the Backend.
 #pragma once
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,8 +37,11 @@ class OutputDevice {
   virtual void SayAt(int row, int col, std::string_view cp437_text) = 0;
 };
 
-class Console {
+class Console final : private ScreenWatcher {
  public:
+  // Drawing in progress reaches the terminal at least this often (seconds).
+  static constexpr double kProgressInterval = 0.05;
+
   explicit Console(Backend& backend);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -104,7 +118,7 @@ class Console {
   void TONE(double hertz, double ticks);
   void Beep() { backend_.Beep(); }
   // Shows the screen now (also done before every wait).
-  void Refresh() { backend_.Show(screen_); }
+  void Refresh();
 
   // --- Output device -----------------------------------------------------
   // nullptr: the screen.  Not owned.
@@ -118,6 +132,10 @@ class Console {
   // Waits for a key that is not assigned to a procedure, running the
   // procedures of those that are; `seconds` < 0 waits for ever.
   KeyEvent WaitUnassigned(double seconds);
+  // A drawing call covered rows top..bottom of the screen.
+  void Written(int top, int bottom) override;
+  // Shows the screen from a drawing call (keeps what the backend throws).
+  void Send();
 
   Backend& backend_;
   Screen screen_;
@@ -127,6 +145,10 @@ class Console {
   std::map<int, std::function<void()>> procedures_;
   std::map<int, bool> running_;  // procedures now running (never re-entered)
   OutputDevice* device_ = nullptr;
+  bool pending_ = false;        // drawn since the terminal was last brought up to date
+  double pending_since_ = 0;    // when that drawing began
+  double current_since_ = 0;    // since when the terminal shows the screen as drawn
+  std::exception_ptr deferred_; // thrown by the backend in Send, for the next wait
 };
 
 }  // namespace console

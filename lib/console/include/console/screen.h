@@ -41,6 +41,15 @@ struct SavedRegion {
   std::vector<Cell> cells;  // row-major, (bottom-top+1) x (right-left+1)
 };
 
+// Told of every drawing call on the screen it watches, with the rows the
+// call covered (the Console watches its screen to bring the terminal up to
+// date while the program works).
+class ScreenWatcher {
+ public:
+  virtual ~ScreenWatcher() = default;
+  virtual void Written(int top, int bottom) = 0;
+};
+
 class Screen {
  public:
   static constexpr int kRows = 25;
@@ -79,13 +88,32 @@ class Screen {
   // Row `row` as CP437 bytes (80 of them) and as attributes.
   std::string RowText(int row) const;
 
+  // Put, Fill, Box, Scroll, VScroll and Restore tell `watcher` (nullptr:
+  // nobody) what they drew.  Writes through At() are not reported.  A copy
+  // of a screen is not watched, and assigning to a screen keeps its watcher.
+  void Watch(ScreenWatcher* watcher) { watch_.watcher = watcher; }
+
   bool operator==(const Screen&) const = default;
 
  private:
+  struct WatchSlot {
+    ScreenWatcher* watcher = nullptr;
+    WatchSlot() = default;
+    WatchSlot(const WatchSlot&) {}
+    WatchSlot& operator=(const WatchSlot&) { return *this; }
+    bool operator==(const WatchSlot&) const { return true; }  // not part of the contents
+  };
+
+  void Written(int top, int bottom) {
+    if (watch_.watcher != nullptr) watch_.watcher->Written(top, bottom);
+  }
+  void FillClipped(const Rect& c, std::uint8_t ch, Attr attr);
+
   std::array<Cell, kRows * kCols> cells_;
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
+  WatchSlot watch_;
 };
 
 // CP437 code -> the Unicode character it shows (0-31 as the PC glyphs,
