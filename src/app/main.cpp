@@ -1,9 +1,14 @@
-// The program: the terminal, the DOS file layer over the host's current
-// directory, the six work areas and the console, then start-up.  Every way
-// out closes every table first; the terminal is restored by RunInTerminal
-// (and before a report line is printed, so the line stays visible).
+// The program: the command line first (--help and --version print and end
+// before the terminal or any file is touched), then the terminal, the DOS
+// file layer over the host's current directory, the six work areas and the
+// console, then start-up.  Every way out closes every table first; the
+// terminal is restored by RunInTerminal (and before a report line is
+// printed, so the line stays visible).
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/pantrix.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -11,7 +16,14 @@
 #include "xbase/dos_fs.h"
 #include "xbase/work_area.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const pantrix::CommandLine line = pantrix::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.run) {
+    std::fputs(line.out.c_str(), stdout);
+    std::fputs(line.err.c_str(), stderr);
+    if (std::fflush(stdout) != 0) return 1;  // the text did not get out (a full disk, a closed pipe)
+    return line.status;
+  }
   return console::RunInTerminal([](console::Backend& backend) -> int {
     xbase::DosFileSystem fs(xbase::HostFileSystem(), xbase::DosFileSystem::HostCurrentDirectory());
     xbase::Workspace db(fs);

@@ -274,6 +274,39 @@ std::string PtyProgram::RowText(int row) const {
   return text;
 }
 
+std::vector<std::string> PtyProgram::RowHistory(int row) const {
+  std::vector<std::string> seen;
+  VTerm* vt = vterm_new(rows(), cols());
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  const int n = cols();
+  std::vector<char32_t> line(static_cast<std::size_t>(n), U' ');
+  bool changed = true;
+  for (const char byte : impl_->output) {
+    vterm_input_write(vt, &byte, 1);
+    for (int col = 0; col < n; ++col) {
+      VTermScreenCell cell;
+      char32_t ch = U' ';
+      if (vterm_screen_get_cell(screen, VTermPos{row, col}, &cell) && cell.chars[0] != 0)
+        ch = static_cast<char32_t>(cell.chars[0]);
+      if (line[static_cast<std::size_t>(col)] != ch) {
+        line[static_cast<std::size_t>(col)] = ch;
+        changed = true;
+      }
+    }
+    if (!changed) continue;
+    changed = false;
+    std::string text;
+    for (char32_t ch : line) console::AppendUtf8(text, ch);
+    text.erase(text.find_last_not_of(' ') == std::string::npos ? 0 : text.find_last_not_of(' ') + 1);
+    if (seen.empty() || seen.back() != text) seen.push_back(text);
+  }
+  vterm_free(vt);
+  return seen;
+}
+
 std::string PtyProgram::ScreenText() const {
   std::string text;
   const int n = rows();

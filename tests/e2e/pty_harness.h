@@ -86,6 +86,12 @@ class PtyProgram {
   bool alt_screen() const;
   int bells() const;
   const std::string& output() const;   // every byte the program wrote
+  // Every text row `row` showed while the terminal took in output(), in
+  // order (UTF-8, trailing blanks trimmed, repeats dropped): the output is
+  // replayed byte by byte on a terminal of this size, so no state is lost
+  // however the bytes were read.  Shows what reached the terminal over time,
+  // not only what it shows last.
+  std::vector<std::string> RowHistory(int row) const;
 
   // Used by RunInTmux.
   void AddCleanup(std::function<void()> cleanup);

@@ -1,8 +1,11 @@
 // The real program under a pseudo-terminal, started in an empty directory:
-// the opening screen waits for a key and goes at once on one, the main menu
-// comes up, a submenu opens with its letter, Right moves to the next one,
-// Recipes, Create New makes a new recipe file, and Quit, Yes ends the
-// program with status 0 and the terminal as it was.
+// the opening screen waits for a key and goes at once on one, the first
+// run's installation shows each of its steps on row 24 as it makes the
+// files, the main menu comes up, a submenu opens with its letter, Right
+// moves to the next one, Recipes, Create New makes a new recipe file showing
+// each step, and Quit, Yes ends the program with status 0 and the terminal
+// as it was.  --help, --version and a wrong argument print and end without
+// a terminal or a file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pty_harness.h"
 #include "shell_steps.h"
@@ -30,6 +34,18 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
 
   PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
   if (::testing::Test::HasFatalFailure()) return;
+  // Each step of the installation reached the terminal as it was made,
+  // not only the menu's message after the last.
+  EXPECT_TRUE(ShownInOrder(p, {
+      "Creating temporary file.", "Creating file: AISLE.DBF",   "Adding records to AISLE.DBF",
+      "Deleting temporary file.", "Creating temporary file.",   "Creating file: MASSHOP.DBF",
+      "Adding records to MASSHOP.DBF.", "Creating index file.", "Deleting temporary file.",
+      "Creating temporary file.", "Creating file: USRSHOP.DBF", "Adding records to USRSHOP.DBF.",
+      "Creating index file.",     "Deleting temporary file.",   "Creating temporary file.",
+      "Creating file: MENU.DBF",  "Creating index file.",       "Deleting temporary file.",
+      "Creating temporary file.", "Building fields.",           "Creating file RECIPES.DBF.",
+      "Creating file RECIPES.DBT.", "Creating file RECIPES.NTX.", "Erasing temporary file.",
+      "System utilities including defaults and installation."}));
   EXPECT_NE(p.RowText(24).find("System utilities including defaults and installation."),
             std::string::npos);
   EXPECT_TRUE(p.alt_screen());
@@ -93,6 +109,9 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   ASSERT_TRUE(p.WaitForText(24, "SOUPS")) << p.ScreenText();
   p.Send(e2e::xterm::kEnter);
   ASSERT_TRUE(p.WaitForScreenText("New recipe file ready to use.")) << p.ScreenText();
+  EXPECT_TRUE(ShownInOrder(p, {"Creating temporary file.", "Building fields.", "Creating file SOUPS.DBF.",
+                               "Creating file SOUPS.DBT.", "Creating file SOUPS.NTX.",
+                               "Erasing temporary file."}));
   const std::set<std::string> soups = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"};
   for (const std::string& f : soups) EXPECT_TRUE(dir.Files().count(f)) << f;
   p.Send("x");
@@ -118,6 +137,53 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   ASSERT_EQ(read.exit_code, 0) << read.out << read.err;
   const std::string& out = read.out;
   EXPECT_EQ(out, "0 RNUMN4 NAMEC40 KINGC30 SOURCEC40 TXTM10 TAGL1\n");
+}
+
+// --help, --version and a wrong argument with standard input not a
+// terminal: each prints and ends with its status, and nothing is made in
+// the current directory.
+TEST(ShellE2e, CommandLineOptionsPrintAndEndWithoutATerminalOrAFile) {
+  struct Case {
+    const char* arg;
+    int status;
+    std::string out;  // exact, or its start for --help
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--version", 0, "pantrix 1.0\n", ""},
+      {"--help", 0, "pantrix - meal planning and grocery shopping", ""},
+      {"--verbose", 2, "", "usage: pantrix [--help | --version]\n"},
+      {"SOUPS.DBF", 2, "", "usage: pantrix [--help | --version]\n"},
+  };
+  for (const Case& c : cases) {
+    EmptyDir dir;
+    const interop::CommandResult r = interop::RunCommand(
+        {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"", "sh", dir.path(), E2E_PANTRIX_PATH, c.arg});
+    EXPECT_EQ(r.exit_code, c.status) << c.arg;
+    if (std::string(c.arg) == "--help") {
+      EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+      EXPECT_NE(r.out.find("PANTRIX_PRINTER"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out, c.out) << c.arg;
+    }
+    EXPECT_EQ(r.err, c.err) << c.arg;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.arg;  // no terminal control
+    EXPECT_TRUE(dir.Files().empty()) << c.arg;
+  }
+}
+
+// On a terminal, --version is one line and nothing else: no full-screen
+// mode, no cursor or colour sequences.
+TEST(ShellE2e, VersionOnATerminalLeavesItAlone) {
+  EmptyDir dir;
+  e2e::PtyOptions options;
+  options.cwd = dir.path();
+  e2e::PtyProgram p(E2E_PANTRIX_PATH, {"--version"}, options);
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.exit_status(), 0);
+  EXPECT_EQ(p.output(), "pantrix 1.0\r\n");
+  EXPECT_FALSE(p.alt_screen());
+  EXPECT_TRUE(dir.Files().empty());
 }
 
 }  // namespace

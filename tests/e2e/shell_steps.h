@@ -1,5 +1,6 @@
 // Steps of the end-to-end tests of the real program: a scratch working
-// directory, the opening screen passed with a key, Quit with Yes.  Header
+// directory, the opening screen passed with a key, the messages row 24
+// showed over time, Quit with Yes.  Header
 // only; included by *_test.cpp files of this directory.
 #pragma once
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pty_harness.h"
 
@@ -73,6 +75,30 @@ inline void PassOpeningScreen(PtyProgram& p, const EmptyDir& dir, const std::set
            p.RowText(24).find("System utilities including defaults and installation.") !=
                std::string::npos;
   }, kAtOnce)) << p.ScreenText();
+}
+
+// Whether row 24 showed each of `want` (centred messages, compared without
+// their leading blanks) in this order while the program ran, as the
+// terminal took in its output; other states may come between them.
+inline ::testing::AssertionResult ShownInOrder(const PtyProgram& p, const std::vector<std::string>& want) {
+  std::vector<std::string> seen;
+  for (std::string row : p.RowHistory(24)) {
+    const std::size_t first = row.find_first_not_of(' ');
+    row.erase(0, first == std::string::npos ? row.size() : first);
+    seen.push_back(row);
+  }
+  std::size_t at = 0;
+  for (const std::string& message : want) {
+    while (at < seen.size() && seen[at] != message) ++at;
+    if (at == seen.size()) {
+      ::testing::AssertionResult fail = ::testing::AssertionFailure();
+      fail << "row 24 never showed \"" << message << "\" after the messages before it; it showed:";
+      for (const std::string& row : seen) fail << "\n  \"" << row << "\"";
+      return fail;
+    }
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // From the main menu: Quit, Yes; the program ends with status 0 and the
