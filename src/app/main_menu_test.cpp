@@ -237,43 +237,6 @@ TEST_F(MainMenuTest, NoRecipeFileWhileTheMenuIsShown) {
   EXPECT_EQ(checks, 2);
 }
 
-// Every row whose feature is still to come shows the centred alert box and
-// nothing else; a key returns to the menu.
-TEST_F(MainMenuTest, RowsOfFeaturesToComeSayNotAvailable) {
-  struct Row {
-    char letter;
-    int downs;
-  };
-  const Row rows[] = {{'M', 0}};
-  int shown = 0;
-  for (const Row& r : rows) {
-    Key(r.letter);
-    for (int i = 0; i < r.downs; ++i) Arrow(key::kDown);
-    Key(key::kEnter);
-    Check([&, r](const Screen& sc) {
-      ++shown;
-      // "Not available yet." (18) and the prompt (17): frame rows 9-14,
-      // columns 29-50; the text on row 11 from column 31.
-      EXPECT_EQ(TextAt(sc, 11, 31, 18), "Not available yet.") << r.letter << r.downs;
-      EXPECT_EQ(TextAt(sc, 13, 31, 17), "-<PRESS ANY KEY>-") << r.letter << r.downs;
-      EXPECT_EQ(sc.At(9, 29).ch, 0xDB);
-      EXPECT_EQ(sc.At(14, 50).ch, 0xDB);
-      EXPECT_EQ(sc.At(14, 51).ch, ' ');
-      // Outside the box the screen is cleared.
-      for (int row : {0, 1, 2, 8, 15, 23, 24}) EXPECT_EQ(console::ScreenRow(sc, row), "") << row;
-    });
-    Key('x');
-    Check([&, r](const Screen& sc) {
-      EXPECT_EQ(OpenBox(sc), 0);
-      EXPECT_EQ(TextAt(sc, 1, 5, 9), " Utility ");
-      EXPECT_EQ(Highlighted(sc), r.letter == 'U' ? 1 : r.letter == 'A' ? 2 : r.letter == 'G' ? 3
-                                 : r.letter == 'S' ? 4 : r.letter == 'R' ? 5 : 6);
-    });
-  }
-  EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(shown, static_cast<int>(std::size(rows)));
-}
-
 // Recipes, "Create New" (R, C moves to it, Enter): MK_RECIP asks for the
 // name and makes the files; every way it gives up ends in alert 16 before
 // the menu comes back, and a file made or refused leaves no current recipe

@@ -1,8 +1,6 @@
-// MENU_ACT: one row per (entry, item) pair of the main menu.
-//
-// TO ADD A FEATURE: replace its row's NotAvailable with the feature's entry
-// point (a function taking the Session and returning MENU_ACT's result:
-// -1 for a cancelled device choice, otherwise 0).
+// MENU_ACT: one row per (entry, item) pair of the main menu, each calling
+// the feature's entry point (a function taking the Session and returning
+// MENU_ACT's result: -1 for a cancelled device choice, otherwise 0).
 #include <array>
 #include <string_view>
 
@@ -36,12 +34,6 @@ struct Row {
   int subchoice;
   Action action;
 };
-
-// Features whose procedures are not part of the program yet.
-int NotAvailable(Session& s) {
-  ALERT_BOX(s, "Not available yet.");
-  return 0;
-}
 
 int ChangeColors(Session& s) {
   s.g.MENUCOLOR = DO_COL(s);
@@ -98,7 +90,7 @@ constexpr std::array<Row, 19> kDispatch = {{
     {5, 3, CreateNewRecipeFile},  // Recipes, Create New: MK_RECIP, alert 16 when it gives 0
     {5, 4, DEL_RCP},       // Recipes, Delete (its result is not used)
     {5, 5, IMP_REC},       // Recipes, Import (its result is not used)
-    {6, 1, NotAvailable},  // Menus, Edit: MK_MENU
+    {6, 1, MK_MENU},       // Menus, Edit
     {6, 2, NEW_MENU},      // Menus, Delete All
     {6, 3, PRN_SCTCH},     // Menus, Scratch Sheet
     {7, 1, Quit},          // Quit, Yes

@@ -12,7 +12,7 @@
 #include "calendar/date.h"
 #include "console/keys.h"
 #include "data/menu_table.h"
-#include "menus/menus_testing.h"
+#include "ui/printout_testing.h"
 #include "ui/output.h"
 
 namespace pantrix {
@@ -45,25 +45,13 @@ void Put(std::string& line, std::size_t col, const std::string& text) {
   line.replace(col, text.size(), text);
 }
 
-std::string Padded(const std::string& text, std::size_t width) {
-  return text + std::string(width - text.size(), ' ');
-}
-
-std::string Heading(const std::string& title) {
-  std::string h;
-  Put(h, 0, title);
-  Put(h, 40, calendar::Dtoc(calendar::Date::Today()));
-  Put(h, 70, "Page 1");
-  return h;
-}
-
 // The listing as the layout gives it: the heading on row 1, the rule on
 // row 3, a rule before each new day, the day's first line with its date and
 // name, fields padded to their widths, and the closing rule; every column
 // shifted by `margin`.
 std::vector<std::string> Listing(const std::string& title, const std::vector<Entry>& entries, int margin) {
   const auto c = static_cast<std::size_t>(margin);
-  std::vector<std::string> rows = {"", Heading(title), "", std::string(c, ' ') + kRule};
+  std::vector<std::string> rows = {"", testing::HeadingLine(title, 1), "", std::string(c, ' ') + kRule};
   std::string day = "?";
   for (const Entry& e : entries) {
     std::string line;
@@ -73,8 +61,8 @@ std::vector<std::string> Listing(const std::string& title, const std::vector<Ent
       Put(line, c, *e.date ? e.date : "  /  /  ");
       Put(line, c + 10, e.day);
     }
-    Put(line, c + 21, Padded(e.words, 40));
-    Put(line, c + 62, Padded(e.rfile, 12));
+    Put(line, c + 21, testing::Padded(e.words, 40));
+    Put(line, c + 62, testing::Padded(e.rfile, 12));
     const std::string rnum = e.rnum;
     Put(line, c + 75, std::string(4 - rnum.size(), ' ') + rnum);
     rows.push_back(line);
@@ -101,7 +89,7 @@ class PrnMenu : public ::testing::Test {
   std::optional<std::vector<std::string>> MenuTxt() {
     const std::optional<std::string> bytes = dir_.FileBytes("MENU.TXT");
     if (!bytes) return std::nullopt;
-    return testing::PrintedRows(*bytes);
+    return testing::SplitText(*bytes, "\r\n");
   }
 
   testing::DataDir dir_;
@@ -200,7 +188,7 @@ TEST_F(PrnMenu, PrinterAtMarginThree) {
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(printed.back(), '\f');
   printed.pop_back();
-  EXPECT_EQ(testing::PrintedRows(printed),
+  EXPECT_EQ(testing::SplitText(printed, "\r\n"),
             Listing("Menus for 12/21/92 TO 12/22/92", {kChili, kFruit, kGreen, kPancakes}, 3));
 }
 

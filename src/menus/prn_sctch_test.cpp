@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "menus/menus_testing.h"
+#include "ui/printout_testing.h"
 #include "ui/ui_testing.h"
 
 namespace pantrix {
@@ -68,7 +68,7 @@ TEST_F(PrnSctch, FileHoldsTheSheetAtMarginZero) {
   EXPECT_TRUE(keys().Finish());
   const std::optional<std::string> file = disk_.FileContents("/FOOD/SCRATCH.TXT");
   ASSERT_TRUE(file);
-  EXPECT_EQ(testing::PrintedRows(*file), Sheet(0));
+  EXPECT_EQ(testing::SplitText(*file, "\r\n"), Sheet(0));
   EXPECT_EQ(Row(24), "");
 }
 
@@ -82,7 +82,7 @@ TEST_F(PrnSctch, PrinterFillsRowsTwoToFiftySixOfOnePage) {
   EXPECT_EQ(printed.back(), '\f');
   printed.pop_back();
   EXPECT_EQ(printed.find('\f'), std::string::npos);
-  EXPECT_EQ(testing::PrintedRows(printed), Sheet(6));
+  EXPECT_EQ(testing::SplitText(printed, "\r\n"), Sheet(6));
   EXPECT_EQ(Row(24), "");
 }
 

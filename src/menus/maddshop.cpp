@@ -1,0 +1,132 @@
+// MADDSHOP: the scope of key S and the grouping by recipe file.
+#include "menus/maddshop.h"
+
+#include <optional>
+
+#include "console/keys.h"
+#include "data/menu_table.h"
+#include "data/scratch_table.h"
+#include "menus/day_range.h"
+#include "recipes/item_codes.h"
+#include "ui/alerts.h"
+#include "ui/error_report.h"
+#include "ui/messages.h"
+
+namespace pantrix {
+namespace {
+
+constexpr std::string_view kProc = "MADDSHOP";
+constexpr int kScopeAlert = 21;
+constexpr int kNoRecipeFileAlert = 22;
+constexpr double kConflictWait = 10;
+
+constexpr std::string_view kFileKey = "d->rfile";
+constexpr std::string_view kAllFilter = "len(alltrim(d->rfile))>0";
+constexpr std::string_view kRangeFilter =
+    "len(alltrim(d->rfile))>0 .and.d->date>=st_date .and.d->date<=end_date";
+
+std::string Trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Exact comparison of texts while the command runs.
+class ExactComparison {
+ public:
+  explicit ExactComparison(xbase::Workspace& db) : db_(db), was_(db.exact()) { db_.SetExact(true); }
+  ~ExactComparison() { db_.SetExact(was_); }
+  ExactComparison(const ExactComparison&) = delete;
+  ExactComparison& operator=(const ExactComparison&) = delete;
+
+ private:
+  xbase::Workspace& db_;
+  bool was_;
+};
+
+// The memory variables ST_DATE and END_DATE of the range filter, defined
+// while the filter is set.
+class RangeVariables {
+ public:
+  RangeVariables(xbase::Workspace& db, const DayRange& range) : db_(db) {
+    db_.SetVariables([range](std::string_view name) -> std::optional<xbase::Value> {
+      if (name == "ST_DATE") return xbase::Value::Date(range.first);
+      if (name == "END_DATE") return xbase::Value::Date(range.last);
+      return std::nullopt;
+    });
+  }
+  ~RangeVariables() { db_.SetVariables({}); }
+  RangeVariables(const RangeVariables&) = delete;
+  RangeVariables& operator=(const RangeVariables&) = delete;
+
+ private:
+  xbase::Workspace& db_;
+};
+
+// Enter: the highlighted entry's recipe alone.
+void HighlightedEntry(Session& s) {
+  const std::string stored = Trimmed(Check(s, kProc, s.db.GetStr(menu_table::RFILE)));
+  if (stored.empty()) {
+    DO_ALERT(s, kNoRecipeFileAlert);
+    return;
+  }
+  s.g.RFILE = RecipeBaseName(stored);
+  const std::uint32_t recno = s.db.Recno();
+  ShowMessage(s, "Getting items from recipe.");
+  const int rnum = static_cast<int>(Check(s, kProc, s.db.GetNum(menu_table::RNUM)));
+  const std::string items = GETRSTRING(s, stored, rnum);
+  if (Trimmed(items).empty()) return;
+  ShowMessage(s, "Adding items to User's Shopping List.");
+  (void)ADD2USHOP(s, items);
+  Check(s, kProc, s.db.Select(menu_table::kArea));
+  Check(s, kProc, s.db.Goto(recno));
+}
+
+// A and B: the entries the filter lets through, grouped by recipe file
+// through a scratch index, then MDATE.NTX alone again on the same entry.
+void EntriesByRecipeFile(Session& s, std::string_view filter) {
+  const std::uint32_t recno = s.db.Recno();
+  {
+    ScratchTable scratch(s, kProc, s.g.FN[menu_table::kSlot]);
+    const std::string tnx = scratch.With(".NTX");
+    Check(s, kProc, s.db.IndexOn(kFileKey, tnx));
+    RetryOpen(s, kProc, tnx, [&] { return s.db.SetIndex({tnx, s.g.NX[menu_table::kMdateSlot]}); });
+    Check(s, kProc, s.db.GoTop());
+    Check(s, kProc, s.db.SetFilter(filter));
+    RADDALL(s);
+    Check(s, kProc, s.db.SetFilter(""));
+    Check(s, kProc, s.db.SetIndex({}));
+  }  // the scratch index is removed here, and on any way out before
+  const std::string& mdate = s.g.NX[menu_table::kMdateSlot];
+  RetryOpen(s, kProc, mdate, [&] { return s.db.SetIndex({mdate}); });
+  Check(s, kProc, s.db.GoTop());
+  Check(s, kProc, s.db.Goto(recno));
+}
+
+}  // namespace
+
+int MADDSHOP(Session& s) {
+  ExactComparison exact(s.db);
+  for (;;) {
+    DO_ALERT(s, kScopeAlert);
+    const int key = s.con.LASTKEY();
+    if (key == console::key::kEsc) return 0;
+    if (key == console::key::kEnter) {
+      HighlightedEntry(s);
+      return 1;
+    }
+    if (key == 'A' || key == 'a') {
+      EntriesByRecipeFile(s, kAllFilter);
+      return 1;
+    }
+    if (key == 'B' || key == 'b') {
+      const std::optional<DayRange> range = AskDayRange(s, "First day: ", "Last day: ", kConflictWait);
+      if (!range) return 1;
+      RangeVariables variables(s.db, *range);
+      EntriesByRecipeFile(s, kRangeFilter);
+      return 1;
+    }
+  }
+}
+
+}  // namespace pantrix
