@@ -48,20 +48,13 @@ void WriteHelp(Session& s) {
 }
 
 std::vector<console::BrowseColumn> Columns(Session& s) {
-  auto text = [&s](std::string_view field) {
-    return Check(s, kProc, s.db.GetStr(field));
-  };
-  auto number = [&s](std::string_view field) {
-    return Check(s, kProc, s.db.GetNum(field));
-  };
+  const std::string proc(kProc);
   return {
-      {"  DATE  ", 8,
-       [&s] { return console::FormatDate(Check(s, kProc, s.db.GetDate(menu_table::DATE)), "99/99/99"); }},
-      {" #", 2, [number] { return console::FormatNumber(number(menu_table::ORDER), "99", 2); }},
-      {"     DESCRIPTION  ", 40, [text] { return text(menu_table::WORDS); }},
-      {"    RFILE", 12,
-       [text] { return console::FormatText(text(menu_table::RFILE), "@! XXXXXXXXXXXX"); }},
-      {" NUM", 4, [number] { return console::FormatNumber(number(menu_table::RNUM), "@Z 9999", 4); }},
+      PictureColumn(s, proc, std::string(menu_table::DATE), "99/99/99", "  DATE  "),
+      PictureColumn(s, proc, std::string(menu_table::ORDER), "99", " #"),
+      PictureColumn(s, proc, std::string(menu_table::WORDS), std::string(40, 'X'), "     DESCRIPTION  "),
+      PictureColumn(s, proc, std::string(menu_table::RFILE), "@! XXXXXXXXXXXX", "    RFILE"),
+      PictureColumn(s, proc, std::string(menu_table::RNUM), "@Z 9999", " NUM"),
   };
 }
 
@@ -182,7 +175,7 @@ int MK_MENU(Session& s) {
   WriteHelp(s);
   s.con.Box(kBox, console::kDoubleFrame);
 
-  AreaSource source(s, kProc, menu_table::kArea);
+  AreaBrowseSource source(s, std::string(kProc));
   console::BrowseOptions options;
   options.rect = kWindow;
   options.columns = Columns(s);

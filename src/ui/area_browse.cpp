@@ -69,6 +69,7 @@ console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string fi
     switch (type) {
       case 'N': return console::FormatNumber(Check(s, proc, s.db.GetNum(field)), picture, width, decimals);
       case 'L': return console::FormatLogical(Check(s, proc, s.db.GetBool(field)), picture);
+      case 'D': return console::FormatDate(Check(s, proc, s.db.GetDate(field)), picture);
       default: return console::FormatText(Check(s, proc, s.db.GetStr(field)), picture);
     }
   };

@@ -31,7 +31,7 @@ class AreaBrowseSource final : public console::BrowseSource {
 };
 
 // A column showing `field` of the current record under `picture` (numbers,
-// logicals and text; "" shows the value's own form).  The width is that of
+// logicals, dates and text; "" shows the value's own form).  The width is that of
 // the formatted cell.
 console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string field,
                                     std::string picture, std::string heading);
