@@ -20,6 +20,7 @@
 #include "data/usrshop_table.h"
 #include "fixture_files.h"
 #include "mem_file_system.h"
+#include "open_counter.h"
 #include "menus/mk_menu.h"
 #include "ui/error_report.h"
 
@@ -29,30 +30,6 @@ namespace {
 using console::key::kDown;
 using console::key::kEnter;
 using console::key::kEsc;
-
-// Counts the opens of each file (by its name in upper case).
-class OpenCounter final : public xbase::FileSystem {
- public:
-  explicit OpenCounter(xbase::FileSystem& base) : base_(base) {}
-  std::map<std::string, int> opens;
-
-  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path, xbase::OpenMode mode) override {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ++opens[name];
-    return base_.Open(path, mode);
-  }
-  xbase::Status Rename(const std::string& f, const std::string& t) override { return base_.Rename(f, t); }
-  xbase::Status Remove(const std::string& p) override { return base_.Remove(p); }
-  bool Exists(const std::string& p) override { return base_.Exists(p); }
-  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
-  xbase::Result<std::vector<std::string>> List(const std::string& d) override { return base_.List(d); }
-  xbase::Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
-  xbase::Result<std::uint64_t> FreeSpace(const std::string& p) override { return base_.FreeSpace(p); }
-
- private:
-  xbase::FileSystem& base_;
-};
 
 using Quantities = std::map<int, double>;  // item number -> QUANTITY (item rows only)
 
@@ -164,7 +141,7 @@ class Transfer : public ::testing::Test {
   }
 
   xbase::MemFileSystem mem_;
-  OpenCounter counter_;
+  xbase::OpenCounter counter_;
   testing::TestSession ts_;
   std::set<std::string> legacy_files_;
   int disk_alerts_ = 0;
@@ -211,11 +188,11 @@ TEST_F(Transfer, AllEntriesFileByFile) {
   OpenPlanAt("PANCAKES");
   keys().Type("A");
   DiskAlert("SOUPS.DBF", kEsc);
-  counter_.opens.clear();
+  counter_.Reset();
   Run();
-  EXPECT_EQ(counter_.opens["RECIPES.DBF"], 1);
-  EXPECT_EQ(counter_.opens["RECIPES.DBT"], 1);
-  EXPECT_EQ(counter_.opens["SOUPS.DBF"], 0);
+  EXPECT_EQ(counter_.Opens("RECIPES.DBF"), 1);
+  EXPECT_EQ(counter_.Opens("RECIPES.DBT"), 1);
+  EXPECT_EQ(counter_.Opens("SOUPS.DBF"), 0);
   EXPECT_EQ(disk_alerts_, 1);
   EXPECT_EQ(ShoppingList(), With(kOldList, {1, 3, 2}));
   EXPECT_EQ(s().g.RFILE, "NONE");
