@@ -5,33 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <set>
 #include <string>
 
 #include "fixture_files.h"
 #include "ntx_check.h"
 #include "pty_harness.h"
 #include "run_command.h"
-#include "temp_dir.h"
+#include "shell_steps.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kLegacy[] = {"AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF",
                                    "MDATE.NTX",   "MENU.DBF",    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX",
                                    "SYSPARM.MEM", "UITEM.NTX",   "USRSHOP.DBF"};
 
 TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
-  xbase::ScopedTempDir dir;
-  for (const char* name : kLegacy) ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath(std::string("legacy/") + name), dir.File(name)));
+  e2e::shell::EmptyDir dir;
+  for (const char* name : kLegacy)
+    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath(std::string("legacy/") + name), dir.File(name)));
+  const std::set<std::string> legacy = dir.Files();
   e2e::PtyOptions options;
   options.cwd = dir.path();
   e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-
-  ASSERT_TRUE(p.WaitForScreenText("-<PRESS ANY KEY>-", 15)) << p.ScreenText();
-  p.Send(" ");
-  ASSERT_TRUE(p.WaitForText(1, "Menus     Quit")) << p.ScreenText();
+  e2e::shell::PassOpeningScreen(p, dir, legacy);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Menus, Edit: the old plan, undated entries first.
   p.Send("m");
@@ -67,7 +65,7 @@ TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
   })) << p.ScreenText();
   EXPECT_NE(p.RowText(8).find("║12/21/92  0"), std::string::npos) << p.ScreenText();
   p.Send(e2e::xterm::kEsc);
-  ASSERT_TRUE(p.WaitForText(1, "Menus     Quit")) << p.ScreenText();
+  ASSERT_TRUE(p.WaitForText(1, e2e::shell::kMenuBar)) << p.ScreenText();
 
   // Shopping, Edit: the new items with their quantities.
   p.Send("s");
@@ -76,16 +74,11 @@ TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(19).find("║1101  1.00 CHILI POWDER") == 4u; })) << p.ScreenText();
   EXPECT_EQ(p.RowText(8).find("║ 102  2.00 ONIONS"), 4u) << p.ScreenText();
   p.Send(e2e::xterm::kEsc);
-  ASSERT_TRUE(p.WaitForText(1, "Menus     Quit")) << p.ScreenText();
-  p.Send("q");
-  ASSERT_TRUE(p.WaitForText(3, "│Yes            │")) << p.ScreenText();
-  p.Send("y");
-  p.Send(e2e::xterm::kEnter);
-  ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.exit_status(), 0);
+  ASSERT_TRUE(p.WaitForText(1, e2e::shell::kMenuBar)) << p.ScreenText();
+  e2e::shell::QuitYes(p);
+  if (::testing::Test::HasFatalFailure()) return;
 
-  for (const auto& e : fs::directory_iterator(dir.path()))
-    EXPECT_FALSE(e.path().filename().string().starts_with("PX")) << e.path();  // no scratch file left
+  EXPECT_EQ(dir.Files(), legacy);  // no scratch file left
   const ntx_check::Report mdate = ntx_check::CheckFile(dir.File("MDATE.NTX"), {.records = 7, .key_size = 9});
   EXPECT_TRUE(mdate.ok()) << mdate.error;
 
