@@ -13,6 +13,7 @@
 #include "pty_harness.h"
 #include "run_command.h"
 #include "shell_steps.h"
+#include "temp_dir.h"
 
 namespace {
 
