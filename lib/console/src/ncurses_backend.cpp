@@ -500,8 +500,11 @@ std::unique_ptr<Backend> OpenTerminal(std::string_view program_name) {
     def_prog_mode();
   }
 
-  const std::string reset =
-      Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  // cnorm once more after rmcup: a terminal that keeps the cursor's
+  // visibility with the cursor saved by a scrolling region's save/restore
+  // gives back a hidden cursor when it leaves the alternate screen.
+  const std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
+                            Capability("rmcup") + Capability("cnorm");
   g_reset_len = std::min(reset.size(), sizeof g_reset);
   std::memcpy(g_reset, reset.data(), g_reset_len);
 
@@ -518,6 +521,13 @@ void CloseTerminal() {
   if (!g_open) return;
   g_open = false;
   endwin();
+  // endwin shows the cursor before it leaves the alternate screen; show it
+  // again after (see the reset text above).
+  const std::string cnorm = Capability("cnorm");
+  if (!cnorm.empty()) {
+    std::fputs(cnorm.c_str(), stdout);
+    std::fflush(stdout);
+  }
   if (g_tty_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_tty_modes);
   std::fflush(stdout);
   delscreen(g_screen);
