@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "core/fill_names.h"
 #include "recipes/import_text.h"
+#include "recipes/meal_master.h"
 #include "recipes/mkhdr.h"
 #include "recipes/recipe_append.h"
 #include "recipes/recipe_file.h"
@@ -71,6 +72,11 @@ void ReportUnreadable(Session& s, std::string_view file, const xbase::Status& fa
   ALERT_BOX(s, "Unable to read " + std::string(file) + ":\r" + Reason(failure) + ".\rNothing has been imported.");
 }
 
+void ShowCount(Session& s, std::uint32_t n) {
+  s.con.ClearEol(12, 0);
+  SayCentred(s, 12, "Appending recipe #: " + std::to_string(n));
+}
+
 // The first pass: how many recipes the text holds (one more than its
 // separators).
 class RecipeCounter final : public ImportSink {
@@ -89,7 +95,7 @@ class RecipeWriter final : public ImportSink {
  public:
   RecipeWriter(Session& s, RecipeAppend& append, std::string default_name)
       : s_(s), append_(append), default_name_(std::move(default_name)) {
-    Show();
+    ShowCount(s_, 1);
   }
   void Text(std::string_view text) override {
     // A memo holds at most 16 MiB; what a recipe has beyond that is lost.
@@ -98,7 +104,7 @@ class RecipeWriter final : public ImportSink {
   }
   void Separator() override {
     Write();
-    Show();
+    ShowCount(s_, append_.added() + 1);
   }
   void Write() {
     const RecipeHeaders h = MKHDR(text_);
@@ -112,38 +118,69 @@ class RecipeWriter final : public ImportSink {
   }
 
  private:
-  void Show() {
-    s_.con.ClearEol(12, 0);
-    SayCentred(s_, 12, "Appending recipe #: " + std::to_string(append_.added() + 1));
-  }
-
   Session& s_;
   RecipeAppend& append_;
   std::string default_name_;
   std::string text_;
 };
 
+// A Meal-Master collection: each recipe appended as it ends.
+void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path, const std::string& name) {
+  MealMasterReader reader([&](MealMasterRecipe&& r) {
+    ShowCount(s, append.added() + 1);
+    RecipeFields f;
+    f.name = std::string(r.title.substr(0, 40));
+    for (char& c : f.name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    f.king = r.categories.substr(0, 30);
+    f.source = "Meal-Master: " + name;
+    f.txt = std::move(r.txt);
+    append.Add(f);
+  });
+  const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { reader.Feed(b); });
+  if (!read.ok()) append.Fail(read);
+  reader.Finish();
+}
+
+// A plain text file: recipes separated by "&&&", headers by MKHDR.
+void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, const std::string& name) {
+  RecipeWriter writer(s, append, name);
+  ImportScanner scan(writer);
+  const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { scan.Feed(b); });
+  if (!read.ok()) append.Fail(read);
+  scan.Finish();
+  writer.Write();
+}
+
 // Steps 8 to 12 once both files are chosen and the destination is checked.
+// The first reading counts the recipes both ways and tells whether the
+// file is a Meal-Master collection (one start line is enough); the second
+// reads it that one way.
 int Import(Session& s, const std::string& source_path, const std::string& source_name) {
   RecipeCounter counter;
   ImportScanner count_scan(counter);
-  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { count_scan.Feed(b); });
+  std::uint32_t collection = 0;
+  MealMasterLines count_lines([&](std::string_view line) { collection += IsMealMasterStart(line) ? 1 : 0; });
+  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) {
+    count_scan.Feed(b);
+    count_lines.Feed(b);
+  });
   if (!read.ok()) {
     ReportUnreadable(s, source_name, read);
     return 0;
   }
   count_scan.Finish();
+  count_lines.Finish();
+  const bool meal_master = collection > 0;
   s.con.ClearRect(console::Rect{8, 0, 19, 78});
   SayCentred(s, 10, "Stand by...Writing to file.");
 
   RecipeAppend append(s, kProc, recipe_file::kSecondArea);
-  if (!RoomForRecipes(s, source_name, counter.recipes(), s.g.RFILE, append.existing(), "imported")) return 0;
-  RecipeWriter writer(s, append, source_name);
-  ImportScanner scan(writer);
-  read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { scan.Feed(b); });
-  if (!read.ok()) append.Fail(read);
-  scan.Finish();
-  writer.Write();
+  if (!RoomForRecipes(s, source_name, meal_master ? collection : counter.recipes(), s.g.RFILE, append.existing(),
+                      "imported"))
+    return 0;
+  if (meal_master) ImportMealMaster(s, append, source_path, source_name);
+  else ImportPlain(s, append, source_path, source_name);
   append.Finish();
 
   SayCentred(s, 15, "FINISHED. " + std::to_string(append.added()) + " recipes imported to file.");
@@ -156,7 +193,9 @@ int Dialog(Session& s) {
   Introduction(s);
   if (!EnterOrEsc(s)) return 0;
 
-  const std::string text_file = PICK_DIR(s, "*.txt", s.g.DAT_DRV, " TEXT FILES ");
+  // Meal-Master collections are also kept as .MMF and .MM files.
+  constexpr std::string_view kMasks[] = {"*.txt", "*.mmf", "*.mm"};
+  const std::string text_file = PICK_DIR(s, kMasks, s.g.DAT_DRV, " TEXT FILES ");
   if (text_file.empty()) {
     NothingToChoose(s, "There are no text files to import!");
     return 0;
@@ -164,7 +203,8 @@ int Dialog(Session& s) {
   if (text_file == "NONE") return 0;
   s.con.ClearEos(8, 0);
   s.con.Say(20, 1, "     SOURCE: " + text_file);
-  const std::string source_name = text_file + ".TXT";
+  // SOUPS stands for SOUPS.TXT; the other kinds are listed with their extension.
+  const std::string source_name = text_file.find('.') == std::string::npos ? text_file + ".TXT" : text_file;
   const std::string source_path = s.g.DAT_DRV + "\\" + source_name;
 
   s.con.Say(8, 1, "You must choose the DESTINATION file.");

@@ -9,7 +9,9 @@ namespace pantrix {
 //
 //   rows 2-6 (alternate colour)  what SOURCE and DESTINATION mean
 //   row 8   "First you must choose the SOURCE file."  [ESC] / Enter
-//           -> the text file picker ("*.txt", " TEXT FILES ")
+//           -> the text file picker (" TEXT FILES "): *.TXT files by their
+//              base name, Meal-Master *.MMF and *.MM files by their whole
+//              name
 //   row 20  "     SOURCE: " + name
 //   row 8   "You must choose the DESTINATION file."   [ESC] / Enter
 //           -> the recipe file picker
@@ -19,11 +21,16 @@ namespace pantrix {
 //   row 15  "FINISHED. " + count + " recipes imported to file."
 //   row 17  "=====< Press any key to continue >====="
 //
-// The text file's recipes are separated by "&&&" (import_text.h for the
-// characters); each may start with NAME:, KEY: and SOURCE: lines (mkhdr.h).
-// A recipe without them is named after the file (SOUPS.TXT), with "none"
-// as its main ingredients and "Imported from ASCII file" as its source;
-// every imported recipe is untagged and numbered on from the file's last.
+// A file with at least one Meal-Master start line is read as a Meal-Master
+// collection (meal_master.h): each recipe is one record, NAME its title
+// (upper case, up to 40), KING its categories (up to 30), SOURCE
+// "Meal-Master: " + the file's name.  Any other file is read the plain way:
+// recipes separated by "&&&" (import_text.h for the characters), each of
+// which may start with NAME:, KEY: and SOURCE: lines (mkhdr.h); a recipe
+// without them is named after the file (SOUPS.TXT), with "none" as its main
+// ingredients and "Imported from ASCII file" as its source.  A file is
+// never read both ways.  Every imported recipe is untagged and numbered on
+// from the recipe file's last.
 //
 // Before anything is written: the destination must pass the opening check
 // (alert 1 naming a missing part); a text file that cannot be opened or

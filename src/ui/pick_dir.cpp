@@ -9,6 +9,7 @@
 //   ╚════════════╝                                       row 23
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <vector>
 
 #include "console/pick_list.h"
@@ -43,9 +44,10 @@ bool WildMatch(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
-// The base names (cut at the last '.', in upper case as DOS lists them) of
-// the files of `dir` matching `mask`, sorted.
-std::vector<std::string> MatchingNames(Session& s, std::string_view mask, std::string_view dir) {
+// The names of the files of `dir` matching one of `masks`, sorted: the
+// base name (cut at the last '.', in upper case as DOS lists them) for the
+// first mask, the whole name (upper case) for the others.
+std::vector<std::string> MatchingNames(Session& s, std::span<const std::string_view> masks, std::string_view dir) {
   std::vector<std::string> names;
   // The files are those of dir + "\" + mask: a directory value that is a
   // drive alone (C:) means the drive's root, where a bare "C:" would be the
@@ -54,11 +56,13 @@ std::vector<std::string> MatchingNames(Session& s, std::string_view mask, std::s
   const xbase::Result<std::vector<std::string>> listed = s.fs.List(folder);
   if (!listed.ok()) return names;  // a directory that cannot be read has no files to offer
   for (const std::string& entry : listed.value()) {
-    if (!WildMatch(mask, entry)) continue;
+    std::size_t which = 0;
+    while (which < masks.size() && !WildMatch(masks[which], entry)) ++which;
+    if (which == masks.size()) continue;
     if (s.fs.IsDirectory(folder + entry)) continue;
-    std::string base = entry.substr(0, entry.rfind('.'));
-    std::transform(base.begin(), base.end(), base.begin(), Upper);
-    names.push_back(std::move(base));
+    std::string name = which == 0 ? entry.substr(0, entry.rfind('.')) : entry;
+    std::transform(name.begin(), name.end(), name.begin(), Upper);
+    names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -99,9 +103,14 @@ void DrawHelp(Session& s, bool paged) {
 
 std::string PICK_DIR(Session& s, std::string_view skeleton, std::string_view ser_drv,
                      std::string_view ttl_str) {
+  return PICK_DIR(s, std::span<const std::string_view>(&skeleton, 1), ser_drv, ttl_str);
+}
+
+std::string PICK_DIR(Session& s, std::span<const std::string_view> skeletons, std::string_view ser_drv,
+                     std::string_view ttl_str) {
   const console::SavedRegion saved = s.con.SAVESCREEN();
   s.con.Clear();
-  const std::vector<std::string> names = MatchingNames(s, skeleton, ser_drv);
+  const std::vector<std::string> names = MatchingNames(s, skeletons, ser_drv);
   if (names.empty()) return "";
 
   s.con.screen().Box(console::Rect{1, 1, 23, 14}, console::kDoubleFrame, s.con.colors().standard);
@@ -110,7 +119,9 @@ std::string PICK_DIR(Session& s, std::string_view skeleton, std::string_view ser
   ScreenSay(s, 1, 17, CountLine(ttl_str, names.size()));
   DrawHelp(s, names.size() > kListRows);
 
-  const int chosen = console::ACHOICE(s.con, console::Rect{4, 4, 22, 11}, names);
+  // Names with their extension may need the box's whole width.
+  const bool wide = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.size() > 8; });
+  const int chosen = console::ACHOICE(s.con, wide ? console::Rect{4, 2, 22, 13} : console::Rect{4, 4, 22, 11}, names);
   s.con.RESTSCREEN(saved);
   if (chosen == 0) return "NONE";
   return names[static_cast<std::size_t>(chosen - 1)];

@@ -1,6 +1,7 @@
 // Pick lists, the file picker, the output-file window and the choice of the
 // output device.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ int MENUSELECT(Session& s, int mode, int sel_num, int position);
 // matches (the screen is then left cleared for the caller's message).
 // Otherwise the screen is restored.
 std::string PICK_DIR(Session& s, std::string_view skeleton, std::string_view ser_drv,
+                     std::string_view ttl_str);
+// The same over several wildcards: the files matching any of `skeletons`.
+// One matching the first is listed (and returned) by its base name, one
+// matching another by its whole name (SOUPS for SOUPS.TXT, SOUPS.MMF); the
+// list then takes the box's whole width (columns 2-13) when a name is
+// longer than 8 characters.
+std::string PICK_DIR(Session& s, std::span<const std::string_view> skeletons, std::string_view ser_drv,
                      std::string_view ttl_str);
 
 // MK_FNAME(dfname): asks for an output file's path in a one-line window

@@ -1,0 +1,259 @@
+// Whole-file recipe operations on the host's file system, each against the
+// baseline its aim is measured by:
+//   - IMP_REC of a text file of 9,999 recipes of 1-4 KiB (about 27 MiB)
+//     into an empty recipe file, against the engine's own append of the
+//     same records (APPEND BLANK and REPLACE, the index open);
+//   - IMP_REC of a Meal-Master collection of as many recipes (about the
+//     same size), against the plain-text import above;
+//   - MERG_RCP of a full recipe file (9,999 recipes) into an empty one,
+//     against copying the source's .DBF and .DBT once.
+// The files are made inside the benchmark.  Each reports recipes per second
+// and the peak resident memory of the run (peak_rss_MiB).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_memory.h"
+#include "core/session_testing.h"
+#include "recipes/imp_rec.h"
+#include "recipes/merg_rcp.h"
+#include "recipes/recipe_file.h"
+#include "temp_dir.h"
+#include "ui/error_report.h"
+#include "xbase/dbf.h"
+#include "xbase/work_area.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_memory::PeakMiB;
+using bench_memory::ResetPeak;
+
+constexpr std::uint32_t kRecipes = 9999;
+
+std::uint32_t Mix(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+struct Generated {
+  std::string name, king, source, txt;
+};
+
+// Recipe i: a name, main ingredients, a source and 1-4 KiB of
+// instructions in lines, with item codes.
+Generated Recipe(std::uint32_t i) {
+  static const char* kDish[] = {"CHILI", "SOUP", "SALAD", "BREAD", "STEW", "CAKE", "ROAST", "CURRY"};
+  Generated g;
+  g.name = std::string(kDish[Mix(i) % 8]) + " NUMBER " + std::to_string(i);
+  g.king = "beans, onions, " + std::to_string(Mix(i) % 1000) + " peppers";
+  g.source = "Family cookbook, page " + std::to_string(i % 400);
+  const std::size_t want = 1024 + Mix(i + 7) % 3072;
+  std::uint32_t k = i;
+  while (g.txt.size() < want) {
+    k = Mix(k);
+    g.txt += "@" + std::to_string(100 + k % 4300) + " " + std::to_string(1 + k % 4) +
+             " Stir gently and simmer until done; season to taste.\r\n";
+  }
+  g.txt.resize(want);
+  return g;
+}
+
+// The import text of all the recipes: header lines, the instructions,
+// "&&&" between recipes.
+std::string ImportText() {
+  std::string text;
+  for (std::uint32_t i = 1; i <= kRecipes; ++i) {
+    const Generated g = Recipe(i);
+    if (i > 1) text += "&&&\r\n";
+    text += "NAME: " + g.name + "\r\nKEY: " + g.king + "\r\nSOURCE: " + g.source + "\r\n" + g.txt;
+  }
+  return text;
+}
+
+// The same recipes as a Meal-Master collection: header lines, the
+// instructions' lines as ingredient lines (amount, unit, text) and as
+// directions, a start and an end line around each.
+std::string MealMasterText() {
+  std::string text;
+  for (std::uint32_t i = 1; i <= kRecipes; ++i) {
+    const Generated g = Recipe(i);
+    text += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: " + g.name +
+            "\r\n Categories: " + g.king + "\r\n      Yield: 4 servings\r\n\r\n";
+    std::size_t at = 0;
+    for (int k = 0; at < g.txt.size(); ++k) {
+      std::size_t end = g.txt.find("\r\n", at);
+      if (end == std::string::npos) end = g.txt.size();
+      const std::string line = g.txt.substr(at, end - at);
+      at = end + 2;
+      if (k < 6) text += "      " + std::to_string(1 + k % 3) + " c  " + line.substr(0, 60) + "\r\n";
+      else text += (k == 6 ? "\r\n  " : "  ") + line + "\r\n";
+    }
+    text += "\r\nMMMMM\r\n\r\n";
+  }
+  return text;
+}
+
+void Fail(benchmark::State& state, const xbase::Status& s) {
+  if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+}
+
+// A recipe directory on the host with a session on it.
+struct RecipeDir {
+  xbase::ScopedTempDir dir;
+  pantrix::testing::TestSession t{xbase::HostFileSystem(), dir.path()};
+  RecipeDir() {
+    std::string value = "C:" + dir.path();
+    for (char& c : value)
+      if (c == '/') c = '\\';
+    t.s.g.DAT_DRV = t.s.g.SYS_DRV = value;
+    t.s.g.HARD_DRV = true;
+  }
+  std::string File(const std::string& name) const { return dir.File(name); }
+  // An empty recipe file N (table, memo file, index).
+  xbase::Status MakeEmpty(const std::string& name) {
+    std::error_code ec;
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) fs::remove(File(name + ext), ec);
+    std::vector<xbase::FieldDef> fields;
+    for (const auto& f : pantrix::recipe_file::kFields) fields.push_back({std::string(f.name), f.type, f.len, f.dec});
+    auto table = xbase::Table::Create(xbase::HostFileSystem(), File(name + ".DBF"), fields);
+    if (!table.ok()) return table.status();
+    table->reset();
+    xbase::Workspace db(xbase::HostFileSystem());
+    xbase::Status s = db.Use(File(name + ".DBF"));
+    if (s.ok()) s = db.IndexOn("rnum", File(name + ".NTX"));
+    return s;
+  }
+  // Runs a feature with its keys; false after the error report.
+  bool Run(int (*feature)(pantrix::Session&), const std::string& keys) {
+    t.keys().Type(keys);
+    try {
+      return feature(t.s) == 1;
+    } catch (const pantrix::ProgramEnd&) {
+      return false;
+    }
+  }
+};
+
+void Report(benchmark::State& state) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRecipes);
+  state.counters["peak_rss_MiB"] = PeakMiB();
+}
+
+void BM_ImportText(benchmark::State& state) {
+  RecipeDir d;
+  {
+    std::ofstream(d.File("RECIPES.TXT"), std::ios::binary) << ImportText();
+  }
+  state.counters["text_MiB"] = static_cast<double>(fs::file_size(d.File("RECIPES.TXT"))) / (1 << 20);
+  ResetPeak();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fail(state, d.MakeEmpty("DEST"));
+    state.ResumeTiming();
+    if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
+  }
+  Report(state);
+}
+
+// A Meal-Master collection of as many recipes, of about the same size;
+// its aim is measured against BM_ImportText.
+void BM_ImportMealMaster(benchmark::State& state) {
+  RecipeDir d;
+  {
+    std::ofstream(d.File("RECIPES.MMF"), std::ios::binary) << MealMasterText();
+  }
+  state.counters["text_MiB"] = static_cast<double>(fs::file_size(d.File("RECIPES.MMF"))) / (1 << 20);
+  ResetPeak();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fail(state, d.MakeEmpty("DEST"));
+    state.ResumeTiming();
+    if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
+  }
+  Report(state);
+}
+
+// The baseline of the import: the same records appended by the engine's
+// APPEND BLANK and REPLACE, the index open.
+void BM_EngineAppendBaseline(benchmark::State& state) {
+  RecipeDir d;
+  std::vector<Generated> recipes;
+  for (std::uint32_t i = 1; i <= kRecipes; ++i) recipes.push_back(Recipe(i));
+  ResetPeak();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fail(state, d.MakeEmpty("DEST"));
+    xbase::Workspace db(xbase::HostFileSystem());
+    Fail(state, db.Use(d.File("DEST.DBF")));
+    Fail(state, db.SetIndex({d.File("DEST.NTX")}));
+    state.ResumeTiming();
+    for (const Generated& g : recipes) {
+      xbase::Status s = db.AppendBlank();
+      if (s.ok()) s = db.ReplaceNum("RNUM", db.LastRec());
+      if (s.ok()) s = db.ReplaceStr("NAME", g.name);
+      if (s.ok()) s = db.ReplaceStr("KING", g.king);
+      if (s.ok()) s = db.ReplaceStr("SOURCE", g.source);
+      if (s.ok()) s = db.ReplaceStr("TXT", g.txt);
+      if (s.ok()) s = db.ReplaceBool("TAG", false);
+      if (!s.ok()) return state.SkipWithError(s.ToString().c_str());
+    }
+    db.CloseAll();
+  }
+  Report(state);
+}
+
+// A full recipe file BIG (9,999 recipes), made by an import.
+void MakeFull(benchmark::State& state, RecipeDir& d) {
+  {
+    std::ofstream(d.File("BIG.TXT"), std::ios::binary) << ImportText();
+  }
+  Fail(state, d.MakeEmpty("BIG"));
+  if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) state.SkipWithError("making the full file failed");
+  fs::remove(d.File("BIG.TXT"));
+}
+
+void BM_Merge(benchmark::State& state) {
+  RecipeDir d;
+  MakeFull(state, d);
+  ResetPeak();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fail(state, d.MakeEmpty("EMPTY"));
+    state.ResumeTiming();
+    // BIG (first in the picker) into EMPTY (second), all recipes.
+    if (!d.Run(pantrix::MERG_RCP, "\r\ra\r\x18\r\r")) return state.SkipWithError("the merge failed");
+  }
+  Report(state);
+}
+
+// The baseline of the merge: copying the source's .DBF and .DBT once.
+void BM_CopyBaseline(benchmark::State& state) {
+  RecipeDir d;
+  MakeFull(state, d);
+  ResetPeak();
+  for (auto _ : state) {
+    for (const char* ext : {".DBF", ".DBT"})
+      fs::copy_file(d.File(std::string("BIG") + ext), d.File(std::string("COPY") + ext),
+                    fs::copy_options::overwrite_existing);
+  }
+  Report(state);
+}
+
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportMealMaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineAppendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
