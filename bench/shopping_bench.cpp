@@ -120,27 +120,40 @@ BENCHMARK(BM_EditorPgDn)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_EditorPlusMinus)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorPickList)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The printout to USHOP.TXT as the editor calls it (Enter at the proposed
-// name, O at the file-exists question after the first run).
-void PrintToFile(FullList& d) {
-  Session& s = d.s();
+// The tables as the editor has them when P calls the printout.
+void OpenAsTheEditorDoes(Session& s) {
   pantrix::usrshop_table::Open(s, "BENCH");
   s.db.SetDeleted(true);
   pantrix::masshop_table::Open(s, "BENCH");
   (void)s.db.Select(3);
   (void)s.db.SetRelation("itemno", 2);
-  d.keys().Type("\r");
-  if (xbase::HostFileSystem().Exists(d.dir.File("USHOP.TXT"))) d.keys().Type("O");
-  benchmark::DoNotOptimize(pantrix::PRN_USHOP(s, pantrix::kDeviceFile));
+}
+void CloseTheEditorAreas(Session& s) {
   s.db.SetDeleted(false);
   s.db.CloseAll();
 }
 
+// The printout to USHOP.TXT (Enter at the proposed name, O at the
+// file-exists question after the first run), the tables open.
+void PrintToFile(FullList& d) {
+  d.keys().Type("\r");
+  if (xbase::HostFileSystem().Exists(d.dir.File("USHOP.TXT"))) d.keys().Type("O");
+  benchmark::DoNotOptimize(pantrix::PRN_USHOP(d.s(), pantrix::kDeviceFile));
+}
+
+void PrintOnce(FullList& d) {
+  OpenAsTheEditorDoes(d.s());
+  PrintToFile(d);
+  CloseTheEditorAreas(d.s());
+}
+
 void BM_PrintToFile(benchmark::State& state) {
   FullList d;
+  OpenAsTheEditorDoes(d.s());
   PrintToFile(d);
   bench_memory::ResetPeak();
   for (auto _ : state) PrintToFile(d);
+  CloseTheEditorAreas(d.s());
   std::ifstream in(d.dir.File("USHOP.TXT"), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -153,7 +166,7 @@ BENCHMARK(BM_PrintToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 // synced and closed, as the printer file is at the end of a printout.
 void BM_WriteSameBytesAtOnce(benchmark::State& state) {
   FullList d;
-  PrintToFile(d);
+  PrintOnce(d);
   std::ifstream in(d.dir.File("USHOP.TXT"), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -175,7 +188,7 @@ BENCHMARK(BM_WriteSameBytesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()
 // no table work.
 void BM_SameLinesThroughTheProtocol(benchmark::State& state) {
   FullList d;
-  PrintToFile(d);
+  PrintOnce(d);
   std::ifstream in(d.dir.File("USHOP.TXT"), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
