@@ -88,10 +88,10 @@ std::string GroupedCount(std::uint64_t n) {
 
 bool RoomForRecipes(Session& s, std::string_view what, std::uint32_t incoming, std::string_view dest,
                     std::uint32_t existing, std::string_view verb) {
-  if (std::uint64_t{existing} + incoming <= kMaxRecipes) return true;
+  if (std::uint64_t{existing} + incoming <= recipe_file::kMaxRecipes) return true;
   ALERT_BOX(s, std::string(what) + " holds " + GroupedCount(incoming) + " recipes and " + std::string(dest) +
                    " holds " + GroupedCount(existing) + ".\r" + "A recipe file holds at most " +
-                   GroupedCount(kMaxRecipes) + " recipes.\r" + "Nothing has been " + std::string(verb) + ".");
+                   GroupedCount(recipe_file::kMaxRecipes) + " recipes.\r" + "Nothing has been " + std::string(verb) + ".");
   return false;
 }
 

@@ -10,8 +10,9 @@
 // with them again), and the failure goes to the error report, which ends
 // the program.
 //
-// RNUM is N 4, so a recipe file holds at most kMaxRecipes recipes; callers
-// count what they bring before anything is written (RoomForRecipes).
+// RNUM is N 4, so a recipe file holds at most recipe_file::kMaxRecipes
+// recipes; callers count what they bring before anything is written
+// (RoomForRecipes).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -23,8 +24,6 @@
 #include "xbase/table_append.h"
 
 namespace pantrix {
-
-inline constexpr std::uint32_t kMaxRecipes = 9999;
 
 // One recipe's fields as they are written (RNUM and TAG are the append's).
 struct RecipeFields {
@@ -76,7 +75,7 @@ class RecipeAppend {
 };
 
 // The 9,999-recipe rule: when `existing` + `incoming` is more than
-// kMaxRecipes, an alert says so with both counts --
+// recipe_file::kMaxRecipes, an alert says so with both counts --
 //   "<what> holds <incoming> recipes and <dest> holds <existing>."
 //   "A recipe file holds at most 9,999 recipes."
 //   "Nothing has been <verb>."

@@ -61,6 +61,9 @@ inline constexpr int kRecordSize = [] {
   return size;
 }();
 
+// RNUM is N 4: a recipe file holds at most 9,999 recipes.
+inline constexpr std::uint32_t kMaxRecipes = 9999;
+
 inline constexpr std::string_view kIndexKey = "rnum";
 inline constexpr int kArea = 5;        // the current recipe file
 inline constexpr int kSecondArea = 6;  // a second recipe file (import, merge source)
