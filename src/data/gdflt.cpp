@@ -21,8 +21,11 @@ constexpr int kHardDiskRow = 22;
 constexpr int kDataRow = 23;
 constexpr int kSystemRow = 24;
 constexpr int kPathWidth = 45;
-// Capitals, a letter first.
-const std::string kPathPicture = "@! A" + std::string(kPathWidth - 1, 'X');
+// Capitals, a letter first; 45 columns on the screen.  A value longer than
+// the field (a deep current directory taken over at start-up, or an answer
+// the rules made longer) scrolls in those columns and is kept whole.
+const std::string kPathPicture =
+    "@!S" + std::to_string(kPathWidth) + " A" + std::string(kPathWidth - 1, 'X');
 
 // The settings as they were on entry, for an abort.
 struct Saved {
@@ -119,7 +122,7 @@ void AskPath(Session& s, const PathScreen& p, std::string& dir) {
 
   std::string answer = dir;
   for (;;) {
-    answer.resize(kPathWidth, ' ');
+    if (answer.size() < kPathWidth) answer.resize(kPathWidth, ' ');
     s.con.SetCursorOn(true);
     console::FieldSpec field = console::TextField(15 + shift, 3, answer, kPathPicture);
     field.label = std::string(p.prompt);

@@ -14,8 +14,9 @@ namespace pantrix {
 //   1. Recipe storage: F (floppies), H (hard disk), Enter (keep), Esc
 //      (leave, nothing changed).
 //   2. Recipe path, 3. system path: "RECIPE DRIVE/PATH: " at row 15 (and
-//      "SYSTEM DRIVE/PATH: " at row 17), a 45-character entry field
-//      pre-filled with the current value; the answer is normalised
+//      "SYSTEM DRIVE/PATH: " at row 17), an entry field of 45 columns
+//      pre-filled with the current value (a longer one scrolls in them and
+//      is kept whole); the answer is normalised
 //      (NormalisePath) and tested with ISDIR, alert 12 showing the
 //      normalised text and the field asking again with it until the path
 //      is valid.  A final backslash is then dropped (C:\ is stored as C:).

@@ -219,6 +219,52 @@ TEST_F(GdfltTest, InvalidPathAsksAgain) {
   EXPECT_EQ(s().g.SYS_DRV, "C:\\FOOD");
 }
 
+// A current directory longer than the field (a deep host directory the
+// start-up took over): the field still shows 45 columns, holds the whole
+// value, and Enter keeps it.  A 45-character answer that the rules make
+// longer comes back whole after alert 12.
+TEST_F(GdfltTest, LongPathsAreKeptWhole) {
+  const std::string deep = "C:\\UTIL\\PANTRIX\\RECIPES OF THE FAMILY\\SUNDAY DINNERS\\SOUPS";
+  ASSERT_GT(deep.size(), 45u);
+  (void)disk_.MakeDir("/UTIL/PANTRIX/RECIPES OF THE FAMILY");
+  (void)disk_.MakeDir("/UTIL/PANTRIX/RECIPES OF THE FAMILY/SUNDAY DINNERS");
+  (void)disk_.MakeDir("/UTIL/PANTRIX/RECIPES OF THE FAMILY/SUNDAY DINNERS/SOUPS");
+  s().g.DAT_DRV = deep;
+  const std::string typed = "CUTIL\\" + std::string(39, 'Y');  // 45 typed, 47 normalised
+  keys().PushCode(kEnter);  // screen 1: keep
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenText(sc, 15, 23, 45), deep.substr(0, 45));
+    EXPECT_EQ(console::ScreenText(sc, 15, 68, 12), std::string(12, ' '));  // nothing past the field
+  });
+  keys().PushCode(kEnter);  // the recipe path kept as it is
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenText(sc, 2, 2, 64),
+              "You must tell PANTRIX the drive and path where your system files");
+    EXPECT_EQ(console::ScreenText(sc, 23, 27, 52), deep.substr(0, 52));
+  });
+  Answer(typed);
+  keys().Checkpoint([&](const console::Screen& sc) {
+    std::string all;
+    for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
+    EXPECT_NE(all.find("Drive/Path :C:\\UTIL\\" + std::string(39, 'Y')), std::string::npos) << all;
+  });
+  keys().Type("x");  // closes the alert; the field asks again with all 47
+  keys().PushCode(console::key::kEnd);
+  keys().Checkpoint([&](const console::Screen& sc) {
+    // Scrolled to the end of the 47 characters: the last 45 of them.
+    EXPECT_EQ(console::ScreenText(sc, 17, 23, 45), ("C:\\UTIL\\" + std::string(39, 'Y')).substr(2));
+  });
+  keys().PushCode(console::key::kEsc);  // the field put back as it was: still invalid
+  keys().Type("x");
+  Answer("c:\\util");
+  keys().PushCode(kEnter);  // screen 4
+  keys().PushCode(kEnter);  // screen 5: use without saving
+  GDFLT(s());
+  EXPECT_TRUE(keys().Finish());
+  EXPECT_EQ(s().g.DAT_DRV, deep);
+  EXPECT_EQ(s().g.SYS_DRV, "C:\\UTIL");
+}
+
 // Esc on screens 1, 4 and 5, after new choices on the screens before: the
 // settings as they were, sysparm.mem untouched, the old colours in force.
 TEST_F(GdfltTest, EscPutsTheOldSettingsBack) {
