@@ -5,6 +5,7 @@
 #include "console/field.h"
 #include "console/keys.h"
 #include "core/fill_names.h"
+#include "data/key_screen.h"
 #include "data/sysparm.h"
 #include "ui/alerts.h"
 #include "ui/colors.h"
@@ -33,11 +34,6 @@ struct Saved {
   std::string dat_drv, sys_drv, menucolor, color;
 };
 
-void Lines(Session& s, int col, int first_row, std::initializer_list<std::string_view> lines) {
-  int row = first_row;
-  for (std::string_view line : lines) s.con.Say(row++, col, line);
-}
-
 void ShowHardDisk(Session& s) { s.con.Say(kHardDiskRow, kStatusValueCol, s.g.HARD_DRV ? "Yes" : "No "); }
 
 void ShowStatus(Session& s) {
@@ -49,38 +45,51 @@ void ShowStatus(Session& s) {
   s.con.Say(kSystemRow, kStatusValueCol, s.g.SYS_DRV);
 }
 
-// Waits until one of `keys` (upper-case letters or key codes) is pressed;
-// returns it (a letter in upper case).
-int WaitForOneOf(Session& s, std::initializer_list<int> keys) {
-  for (;;) {
-    int key = s.con.INKEY(0);
-    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-    for (int k : keys) {
-      if (k == key) return key;
-    }
-  }
-}
-
 void PutBack(Session& s, const Saved& old) {
   s.g.HARD_DRV = old.hard_drv;
   s.g.DAT_DRV = old.dat_drv;
   s.g.SYS_DRV = old.sys_drv;
 }
 
+// A screen of choices: texts at column 2 from `text_row`, the choices at
+// column 10 from `choice_row`, and the keys it takes.  Screens 1 and 5 clear
+// the whole screen and draw the status block; screen 4 clears rows 0 to 21.
+struct ChoiceScreen {
+  bool with_status;
+  int text_row;
+  std::initializer_list<std::string_view> texts;
+  int choice_row;
+  std::initializer_list<std::string_view> choices;
+  std::initializer_list<int> keys;
+};
+
+// Shows the screen; returns the key chosen (a letter in upper case).
+int Choose(Session& s, const ChoiceScreen& c) {
+  if (c.with_status) {
+    s.con.Clear();
+    ShowStatus(s);
+  } else {
+    s.con.ClearRect({0, 0, 21, 79});
+  }
+  SayLines(s, c.text_row, kTextCol, c.texts);
+  SayLines(s, c.choice_row, kChoiceCol, c.choices);
+  return WaitForOneOf(s, c.keys);
+}
+
 // Screen 1: false after Esc.
 bool RecipeStorage(Session& s) {
-  s.con.Clear();
-  ShowStatus(s);
-  Lines(s, kTextCol, 4,
-        {"You must tell PANTRIX where you will be storing your recipe files.",
-         "If you are going to store your recipe files on floppies, press [F],",
-         "even if you have a hard disk.  If you want to store your recipe files",
-         "on your hard disk, press [H]."});
   const std::string enter = "  " + s.g.ENKEY + " = KEEP CURRENT SETTING";
-  Lines(s, kChoiceCol, 9,
-        {"  [F] = STORE RECIPES ON FLOPPIES", "  [H] = STORE RECIPES ON HARD DISK", enter,
-         "[ESC] = ABORT"});
-  switch (WaitForOneOf(s, {'F', 'H', console::key::kEnter, console::key::kEsc})) {
+  const int key = Choose(
+      s, {true, 4,
+          {"You must tell PANTRIX where you will be storing your recipe files.",
+           "If you are going to store your recipe files on floppies, press [F],",
+           "even if you have a hard disk.  If you want to store your recipe files",
+           "on your hard disk, press [H]."},
+          9,
+          {"  [F] = STORE RECIPES ON FLOPPIES", "  [H] = STORE RECIPES ON HARD DISK", enter,
+           "[ESC] = ABORT"},
+          {'F', 'H', console::key::kEnter, console::key::kEsc}});
+  switch (key) {
     case 'F': s.g.HARD_DRV = false; break;
     case 'H': s.g.HARD_DRV = true; break;
     case console::key::kEsc: return false;
@@ -104,17 +113,17 @@ void AskPath(Session& s, const PathScreen& p, std::string& dir) {
   s.con.Say(2, kTextCol, p.first_line);
   s.con.Say(3, kTextCol, "are located.  This must be an existing, legal, MS-DOS path name.");
   if (p.system) {
-    Lines(s, kTextCol, 4,
+    SayLines(s, 4, kTextCol,
           {"(You may put recipe files and the system files in the same disk areas",
            "if you are using a hard disk drive.)"});
   }
   s.con.Say(4 + shift, kTextCol, "for example:");
-  Lines(s, kChoiceCol, 6 + shift,
+  SayLines(s, 6 + shift, kChoiceCol,
         {"A:\\               The root directory of the A drive",
          "B:\\PANTRIX        The PANTRIX directory on drive B",
          "C:\\UTIL\\PANTRIX   The PANTRIX directory, in the UTIL directory",
          "                       on your hard disk."});
-  Lines(s, kTextCol, 11 + shift,
+  SayLines(s, 11 + shift, kTextCol,
         {"PANTRIX will check to see if the information you typed is a legal",
          "MS-DOS drive/path designation.  If it is not, you will be re-prompted",
          "for the information."});
@@ -140,36 +149,32 @@ void AskPath(Session& s, const PathScreen& p, std::string& dir) {
 
 // Screen 4: false after Esc.
 bool Colours(Session& s) {
-  s.con.ClearRect({0, 0, 21, 79});
-  s.con.Say(2, kTextCol, "If you want to change the default screen colors, press [C], otherwise");
-  s.con.Say(3, kTextCol, "press " + s.g.ENKEY + " to keep the current screen colors.");
+  const std::string press = "press " + s.g.ENKEY + " to keep the current screen colors.";
   const std::string enter = "  " + s.g.ENKEY + " = KEEP CURRENT COLORS";
-  Lines(s, kChoiceCol, 5, {"  [C] = CHANGE SCREEN COLORS", enter, "[ESC] = ABORT"});
-  switch (WaitForOneOf(s, {'C', console::key::kEnter, console::key::kEsc})) {
-    case 'C':
-      s.g.MENUCOLOR = DO_COL(s);
-      s.con.SETCOLOR(s.g.MENUCOLOR);
-      return true;
-    case console::key::kEsc: return false;
-    default: return true;
+  const int key = Choose(
+      s, {false, 2,
+          {"If you want to change the default screen colors, press [C], otherwise", press}, 5,
+          {"  [C] = CHANGE SCREEN COLORS", enter, "[ESC] = ABORT"},
+          {'C', console::key::kEnter, console::key::kEsc}});
+  if (key == 'C') {
+    s.g.MENUCOLOR = DO_COL(s);
+    s.con.SETCOLOR(s.g.MENUCOLOR);
   }
+  return key != console::key::kEsc;
 }
 
 // Screen 5: false after Esc.
 bool Saving(Session& s) {
-  s.con.Clear();
-  ShowStatus(s);
-  Lines(s, kTextCol, 2,
-        {"If you want to save these defaults so that they will be available",
-         "the next time you use PANTRIX, press [S].  If you want to use them",
-         "only for this session, press " + s.g.ENKEY + "."});
+  const std::string press = "only for this session, press " + s.g.ENKEY + ".";
   const std::string enter = "  " + s.g.ENKEY + " = EXIT USE NEW SETTINGS WITHOUT SAVING DEFAULTS";
-  Lines(s, kChoiceCol, 6, {"  [S] = SAVE DEFAULTS", enter, "[ESC] = ABORT AND USE OLD SETTINGS"});
-  switch (WaitForOneOf(s, {'S', console::key::kEnter, console::key::kEsc})) {
-    case 'S': SaveDefaults(s, kProc); return true;
-    case console::key::kEsc: return false;
-    default: return true;
-  }
+  const int key = Choose(
+      s, {true, 2,
+          {"If you want to save these defaults so that they will be available",
+           "the next time you use PANTRIX, press [S].  If you want to use them", press},
+          6, {"  [S] = SAVE DEFAULTS", enter, "[ESC] = ABORT AND USE OLD SETTINGS"},
+          {'S', console::key::kEnter, console::key::kEsc}});
+  if (key == 'S') SaveDefaults(s, kProc);
+  return key != console::key::kEsc;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "data/aisle_table.h"
 #include "data/index_build.h"
+#include "data/key_screen.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
 #include "data/usrshop_table.h"
@@ -20,18 +21,15 @@ constexpr int kChoiceCol = 10;
 
 // True after Enter, false after Esc.
 bool Warning(Session& s) {
-  s.con.Say(2, kTextCol, "If your files are behaving erratically or you have inadvertently erased");
-  s.con.Say(3, kTextCol, "your index files or if you have modified your .DBF files outside of the");
-  s.con.Say(4, kTextCol, "PANTRIX program environment you will need to re-index your system files.");
-  s.con.Say(6, kTextCol, "If you choose to continue, all of the system index files will be");
-  s.con.Say(7, kTextCol, "rebuilt on the default system drive/path. (" + s.g.SYS_DRV + ")");
-  s.con.Say(9, kChoiceCol, "  " + s.g.ENKEY + " = CONTINUE");
-  s.con.Say(10, kChoiceCol, "[ESC] = ABORT");
-  for (;;) {
-    const int key = s.con.INKEY(0);
-    if (key == console::key::kEnter) return true;
-    if (key == console::key::kEsc) return false;
-  }
+  const std::string where = "rebuilt on the default system drive/path. (" + s.g.SYS_DRV + ")";
+  SayLines(s, 2, kTextCol,
+           {"If your files are behaving erratically or you have inadvertently erased",
+            "your index files or if you have modified your .DBF files outside of the",
+            "PANTRIX program environment you will need to re-index your system files.", "",
+            "If you choose to continue, all of the system index files will be", where});
+  const std::string enter = "  " + s.g.ENKEY + " = CONTINUE";
+  SayLines(s, 9, kChoiceCol, {enter, "[ESC] = ABORT"});
+  return WaitForOneOf(s, {console::key::kEnter, console::key::kEsc}) == console::key::kEnter;
 }
 
 }  // namespace
