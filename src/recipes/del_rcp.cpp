@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "console/keys.h"
 #include "core/fill_names.h"
 #include "recipes/recipe_file.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
+#include "ui/messages.h"
 
 namespace pantrix {
 namespace {
@@ -38,11 +38,7 @@ int DEL_RCP(Session& s) {
   s.con.Say(4, 1, "recipes in it will be removed PERMANENTLY from the disk.");
   s.con.Say(6, 10, "[ESC] = ABORT");
   s.con.Say(7, 10, s.g.ENKEY + " = CONTINUE");
-  for (;;) {
-    const int key = s.con.INKEY(0);
-    if (key == console::key::kEsc) return NoRecipeFile(s, 0);
-    if (key == console::key::kEnter) break;
-  }
+  if (!EnterOrEsc(s)) return NoRecipeFile(s, 0);
 
   struct Step {
     int col;

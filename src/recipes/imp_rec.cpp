@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/keys.h"
 #include "core/fill_names.h"
 #include "recipes/import_text.h"
 #include "recipes/meal_master.h"
@@ -27,15 +26,6 @@ constexpr std::string_view kProc = "IMP_REC";
 constexpr std::string_view kAnyKey = "=====< Press any key to continue >=====";
 
 void SayCentred(Session& s, int row, std::string_view text) { s.con.Say(row, 0, MESS_CENT(text, 80)); }
-
-// Waits for Enter (true) or Esc (false); other keys are ignored.
-bool EnterOrEsc(Session& s) {
-  for (;;) {
-    const int key = s.con.INKEY(0);
-    if (key == console::key::kEnter) return true;
-    if (key == console::key::kEsc) return false;
-  }
-}
 
 // "There are no ..." and a key, after a picker found nothing.
 void NothingToChoose(Session& s, std::string_view what) {

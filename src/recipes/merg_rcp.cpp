@@ -9,6 +9,7 @@
 #include "ui/alerts.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
+#include "ui/messages.h"
 
 namespace pantrix {
 namespace {
@@ -23,15 +24,6 @@ struct Choices {
 };
 
 bool IsLetter(int key, char upper) { return key == upper || key == upper - 'A' + 'a'; }
-
-// Waits for Enter (true) or Esc (false); other keys are ignored.
-bool EnterOrEsc(Session& s) {
-  for (;;) {
-    const int key = s.con.INKEY(0);
-    if (key == console::key::kEnter) return true;
-    if (key == console::key::kEsc) return false;
-  }
-}
 
 void ClearMiddle(Session& s) { s.con.ClearRect(console::Rect{7, 0, 19, 79}); }
 

@@ -38,6 +38,10 @@ void TOP_HEAD(Session& s, std::string_view tt, int pgno);
 // blanked before and after, the cursor shown only while asking.  True for Y.
 bool YORN(Session& s, std::string_view ttx);
 
+// Waits for Enter (true) or Esc (false) with INKEY(0); other keys are
+// ignored.  For the "[ESC] = ABORT / Enter = CONTINUE" prompts.
+bool EnterOrEsc(Session& s);
+
 // COUNT_CHAR(string, letter): the number of non-overlapping occurrences of
 // `letter` in `string` (0 when `letter` is empty).
 int COUNT_CHAR(std::string_view string, std::string_view letter);
