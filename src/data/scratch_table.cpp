@@ -86,15 +86,28 @@ std::vector<std::pair<std::string, std::string>> ParseList(const std::string& te
   return moves;
 }
 
+// A name a list may hold: a file of this directory, nothing above or below.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 // Finishes the renames of a marker's list whose scratch file is still
-// there, in order.
+// there, in order.  A Commit only ever moves files of its own stem to
+// other names of the same directory; a list saying anything else (a
+// damaged or foreign marker) is not followed at all, so no file outside
+// the stem is ever renamed over another.
 void FinishList(xbase::FileSystem& fs, xbase::File& marker, const std::string& dir,
-                const std::string& prefix) {
+                const std::string& prefix, std::string_view stem) {
   auto size = marker.Size();
   std::string text;
   if (!size.ok() || *size > 4096 || !marker.ReadAt(0, static_cast<std::size_t>(*size), &text).ok())
     return;
-  for (const auto& [from, to] : ParseList(text)) {
+  const auto moves = ParseList(text);
+  for (const auto& [from, to] : moves) {
+    if (!IsPlainName(from) || !IsPlainName(to) || !IsOfStem(from, stem) || IsOfStem(to, stem)) return;
+  }
+  for (const auto& [from, to] : moves) {
     if (fs.Exists(prefix + from)) (void)fs.Rename(prefix + from, prefix + to);
   }
   (void)fs.SyncDir(dir);
@@ -221,8 +234,9 @@ void RemoveLeftScratch(Session& s, const std::string& dir) {
     if (!marker.ok()) continue;
     // Held: the stem belongs to a copy that is running now.
     if (!(*marker)->Lock(true).ok()) continue;
-    FinishList(s.fs, **marker, dir, prefix);
-    RemoveStem(s.fs, dir, prefix, name.substr(0, kStemSize));
+    const std::string stem = name.substr(0, kStemSize);
+    FinishList(s.fs, **marker, dir, prefix, stem);
+    RemoveStem(s.fs, dir, prefix, stem);
   }
 }
 

@@ -81,8 +81,9 @@ void PutInPlace(Session& s, std::string_view proc, const std::string& from, cons
 
 // Removes the scratch files that killed runs left in the directory value
 // `dir` (C:\FOOD): every stem whose marker nobody holds, the marker last;
-// a marker holding the list of a Commit has the renames still to be done
-// finished first.
+// a marker holding the whole list of a Commit has the renames still to be
+// done finished first (only a list that moves files of its own stem to
+// other names of the same directory; any other list moves nothing).
 // Stems held by another running copy, and every other file, are left as
 // they are.  Reports nothing: what cannot be removed stays for a later start.
 void RemoveLeftScratch(Session& s, const std::string& dir);

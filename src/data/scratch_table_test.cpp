@@ -61,6 +61,44 @@ TEST_F(ScratchTableTest, StartUpClearsLeftStemsOnly) {
   }
 }
 
+// A marker holding a Commit's list: a whole list of the stem's own files is
+// finished; a cut list, or one that names files outside the stem or outside
+// the directory, moves nothing, and the stem's files go as scratch.
+TEST_F(ScratchTableTest, AStoppedCommitIsFinishedFromAWholeListOfItsStemOnly) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::set<std::string> before;
+    std::set<std::string> after;
+  };
+  const Case cases[] = {
+      {"renames still to do, the memo file already moved",
+       "PX00BEEF.DBT\tSOUPS.DBT\nPX00BEEF.NTX\tSOUPS.NTX\nPX00BEEF.DBF\tSOUPS.DBF\nend\n",
+       {"SOUPS.DBT", "PX00BEEF.NTX", "PX00BEEF.DBF"},
+       {"SOUPS.DBT", "SOUPS.NTX", "SOUPS.DBF"}},
+      {"a list cut short", "PX00BEEF.NTX\tSOUPS.NTX\nPX00BEEF.DBF\tSOU",
+       {"PX00BEEF.NTX", "PX00BEEF.DBF"},
+       {}},
+      {"a list moving a file that is not of the stem",
+       "PX00BEEF.DBF\tSOUPS.DBF\nAISLE.DBF\tMENU.DBF\nend\n",
+       {"PX00BEEF.DBF", "AISLE.DBF", "MENU.DBF"},
+       {"AISLE.DBF", "MENU.DBF"}},
+      {"a list moving a file out of the directory", "PX00BEEF.DBF\t..\\SOUPS.DBF\nend\n",
+       {"PX00BEEF.DBF"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& n : Files()) ASSERT_TRUE(mem_.Remove("/FOOD/" + n).ok());
+    (void)mem_.Remove("/SOUPS.DBF");
+    Put(c.before);
+    mem_.SetFile("/FOOD/PX00BEEF.$$$", c.list);
+    RemoveLeftScratch(s_, "C:\\FOOD");
+    EXPECT_EQ(Files(), c.after);
+    EXPECT_FALSE(mem_.Exists("/SOUPS.DBF"));
+  }
+}
+
 TEST_F(ScratchTableTest, ARunningCopysScratchIsLeftAlone) {
   // The running copy: its own session on the same disk.
   testing::TestSession other(mem_, "/FOOD");
