@@ -48,9 +48,10 @@ void AskText(Session& s, std::string_view prompt, std::string_view field) {
   BLANKLINE(s);
 }
 
-void AskPrice(Session& s, std::string_view prompt) {
+// The price, under `picture` ("" = the field's own form, 99.99).
+void AskPrice(Session& s, std::string_view prompt, std::string_view picture) {
   double price = Check(s, kProc, s.db.GetNum(UNPRICE));
-  console::FieldSpec spec = console::NumberField(kPromptRow, kPromptCol, price, 5, 2, std::string(kPricePicture));
+  console::FieldSpec spec = console::NumberField(kPromptRow, kPromptCol, price, 5, 2, std::string(picture));
   spec.label = std::string(prompt);
   spec.label_gap = 0;
   const console::ReadResult read = console::READ(s.con, {spec});
@@ -79,7 +80,7 @@ int AddItem(Session& s) {
   s.con.SetCursorOn(true);
   AskText(s, "Description: ", DESCRIP);
   AskText(s, "Unit size: ", UNITSIZE);
-  AskPrice(s, "Unit price: ");
+  AskPrice(s, "Unit price: ", kPricePicture);
   s.con.SetCursorOn(false);
   BLANKLINE(s);
   return console::browse::kRedraw;
@@ -124,7 +125,7 @@ int EditItem(Session& s, int column) {
     case 3: AskText(s, "Enter new description: ", DESCRIP); break;
     case 4:
       BLANKLINE(s);
-      AskPrice(s, "Enter new unit price: ");
+      AskPrice(s, "Enter new unit price: ", "");
       break;
     case 5: Check(s, kProc, s.db.ReplaceBool(MULT, !Check(s, kProc, s.db.GetBool(MULT)))); break;
     default: break;

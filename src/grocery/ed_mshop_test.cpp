@@ -272,6 +272,31 @@ TEST(EdMshop, DeleteAndEditRulesOfEachRowAndColumn) {
   EXPECT_EQ(d.s().db.LastRec(), 59u);  // nothing deleted
 }
 
+// E on the price column edits under the field's own form, so an item
+// without a price offers 0.00 (the browse shows it blank); A asks under
+// "@Z 99.99", which shows the same zero blank.
+TEST(EdMshop, EditPriceOffersTheFieldsOwnForm) {
+  DataDir d;
+  d.LoadLegacy();
+  d.keys().Type("g105\r");  // CELERY: no price
+  for (int i = 0; i < 3; ++i) d.keys().PushCode(console::key::kRight);
+  d.keys().Type("e");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "     Enter new unit price:  0.00");
+  });
+  d.keys().Type("1.25\r");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(WindowRowOf(sc, " 105").substr(62), " 1.25 Y  ");
+    EXPECT_EQ(console::ScreenRow(sc, 24), "");
+  });
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  masshop_table::Open(d.s(), "TEST");
+  ASSERT_TRUE(*d.s().db.Seek(xbase::Value::Number(105)));
+  EXPECT_EQ(*d.s().db.GetNum(masshop_table::UNPRICE), 1.25);
+}
+
 // A deleted item disappears at once, the highlight on the row above; the
 // pack runs when the editor closes.
 TEST(EdMshop, DeletedItemIsHiddenAtOnceAndPackedOnClosing) {
