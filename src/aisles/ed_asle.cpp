@@ -99,21 +99,16 @@ int UED_ASLE(Session& s, int ed_mode, int ed_field) {
 int ED_ASLE(Session& s) {
   if (!FILE_CK(s, aisle_table::kSlot)) return 0;
   aisle_table::Open(s, kProc, aisle_table::Order::kAisleThenCategory);
-  s.con.Box(kBox, console::kDoubleFrame);
   DrawHelp(s);
-
-  console::BrowseOptions options;
-  options.rect = kWindow;
-  options.heading_separator = "\xCD";
-  options.column_separator = " ";
   const std::string proc(kProc);
-  options.columns = {
-      PictureColumn(s, proc, std::string(aisle_table::AISLE), "@Z   999  ", "AISLE #"),
-      PictureColumn(s, proc, std::string(aisle_table::CATEGORY), "@Z    999  ", "CATEGORY"),
-      PictureColumn(s, proc, std::string(aisle_table::TITLE), "@A !!!!!!!!!!!!!!!!!!!!!!!!!", "DESCRIPTION"),
-  };
-  AreaBrowseSource source(s, proc);
-  console::DBEDIT(s.con, source, options, [&s](int mode, int column) { return UED_ASLE(s, mode, column); });
+  BrowseInBox(s, proc, kBox, kWindow,
+              {
+                  PictureColumn(s, proc, std::string(aisle_table::AISLE), "@Z   999  ", "AISLE #"),
+                  PictureColumn(s, proc, std::string(aisle_table::CATEGORY), "@Z    999  ", "CATEGORY"),
+                  PictureColumn(s, proc, std::string(aisle_table::TITLE), "@A !!!!!!!!!!!!!!!!!!!!!!!!!",
+                                "DESCRIPTION"),
+              },
+              [&s](int mode, int column) { return UED_ASLE(s, mode, column); });
   s.db.CloseArea();
   return 1;
 }

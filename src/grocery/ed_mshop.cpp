@@ -189,25 +189,19 @@ void ED_MSHOP(Session& s) {
   s.g.DELFLAG = 0;
   if (!FILE_CK(s, kSlot)) return;
   masshop_table::Open(s, kProc);
-  s.con.Box(kBox, console::kDoubleFrame);
   DrawLegend(s);
-
-  console::BrowseOptions options;
-  options.rect = kWindow;
-  options.heading_separator = "\xCD";
-  options.column_separator = " ";
   const std::string proc(kProc);
-  options.columns = {
-      PictureColumn(s, proc, std::string(ITEMNO), "@Z 9999", " # "),
-      PictureColumn(s, proc, std::string(UNITSIZE), std::string(15, 'X'), "   UNIT SIZE   "),
-      PictureColumn(s, proc, std::string(DESCRIP), std::string(40, 'X'),
-                    std::string(14, ' ') + "DESCRIPTION" + std::string(15, ' ')),
-      PictureColumn(s, proc, std::string(UNPRICE), std::string(kPricePicture), "  $  "),
-      PictureColumn(s, proc, std::string(MULT), "Y", "M"),
-  };
   s.db.SetDeleted(true);
-  AreaBrowseSource source(s, proc);
-  console::DBEDIT(s.con, source, options, [&s](int mode, int column) { return UED_MSHOP(s, mode, column); });
+  BrowseInBox(s, proc, kBox, kWindow,
+              {
+                  PictureColumn(s, proc, std::string(ITEMNO), "@Z 9999", " # "),
+                  PictureColumn(s, proc, std::string(UNITSIZE), std::string(15, 'X'), "   UNIT SIZE   "),
+                  PictureColumn(s, proc, std::string(DESCRIP), std::string(40, 'X'),
+                                std::string(14, ' ') + "DESCRIPTION" + std::string(15, ' ')),
+                  PictureColumn(s, proc, std::string(UNPRICE), std::string(kPricePicture), "  $  "),
+                  PictureColumn(s, proc, std::string(MULT), "Y", "M"),
+              },
+              [&s](int mode, int column) { return UED_MSHOP(s, mode, column); });
   s.db.SetDeleted(false);
   if (s.g.DELFLAG == 1) {
     ShowMessage(s, "Standby...deleting old records.");

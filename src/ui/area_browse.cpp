@@ -77,6 +77,18 @@ console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string fi
   return column;
 }
 
+void BrowseInBox(Session& s, const std::string& proc, console::Rect box, console::Rect window,
+                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler) {
+  s.con.Box(box, console::kDoubleFrame);
+  console::BrowseOptions options;
+  options.rect = window;
+  options.heading_separator = "\xCD";
+  options.column_separator = " ";
+  options.columns = std::move(columns);
+  AreaBrowseSource source(s, proc);
+  console::DBEDIT(s.con, source, options, handler);
+}
+
 int AtEndOfList(Session& s, int ed_mode, double seconds) {
   const int key = s.con.LASTKEY();
   if (ed_mode == console::browse::kTop && key == console::key::kUp) FlashMessage(s, "Top of file.", seconds);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/browse.h"
 #include "core/session.h"
@@ -35,6 +36,14 @@ class AreaBrowseSource final : public console::BrowseSource {
 // the formatted cell.
 console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string field,
                                     std::string picture, std::string heading);
+
+// The system editors' browse of the current work area: a double-line box
+// on `box`, the rows in `window` (headings included) under a double line
+// (character 205), the columns one blank apart, `handler` the key function
+// (mode, column).  Returns when the handler closes the browse; the area
+// stays open.
+void BrowseInBox(Session& s, const std::string& proc, console::Rect box, console::Rect window,
+                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler);
 
 // The editors' answer for a move past either end of the list: after Up in
 // mode 1 "Top of file.", after Down in mode 2 "Bottom of file.", each on
