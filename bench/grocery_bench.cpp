@@ -17,16 +17,12 @@
 #include <memory>
 #include <string>
 
-#include "app/file_ck.h"
+#include "bench_system_dir.h"
 #include "console/keys.h"
-#include "core/fill_names.h"
-#include "core/session_testing.h"
 #include "data/masshop_table.h"
 #include "grocery/ed_mshop.h"
 #include "grocery/nxt_itmno.h"
 #include "grocery/prn_mshop.h"
-#include "temp_dir.h"
-#include "xbase/file_system.h"
 
 namespace {
 
@@ -35,16 +31,9 @@ namespace masshop = pantrix::masshop_table;
 
 // A system directory whose master list has `per_category` items in each of
 // the 43 categories.
-struct FullList {
+struct FullList : bench_system_dir::InstalledDir {
   explicit FullList(int per_category = 99) {
-    t = std::make_unique<pantrix::testing::TestSession>(xbase::HostFileSystem(), dir.path());
     Session& s = t->s;
-    s.g.SYS_DRV = "C:" + dir.path();
-    for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;
-    s.g.DAT_DRV = s.g.SYS_DRV;
-    s.g.HARD_DRV = true;
-    pantrix::FILL_NAMES(s, 0);
-    pantrix::FILE_CK(s, 0);
     masshop::Open(s, "BENCH");
     for (int c = 1; c <= 43; ++c) {
       for (int i = 1; i <= per_category; ++i) {
@@ -58,9 +47,6 @@ struct FullList {
     }
     s.db.CloseAll();
   }
-
-  xbase::ScopedTempDir dir;
-  std::unique_ptr<pantrix::testing::TestSession> t;
 };
 
 void BM_MasterListKeys(benchmark::State& state) {

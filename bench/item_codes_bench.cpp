@@ -10,15 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/file_ck.h"
 #include "bench_memory.h"
-#include "core/fill_names.h"
-#include "core/session_testing.h"
+#include "bench_system_dir.h"
 #include "data/masshop_table.h"
 #include "data/usrshop_table.h"
 #include "recipes/item_codes.h"
-#include "temp_dir.h"
-#include "xbase/file_system.h"
 
 namespace {
 
@@ -27,16 +23,9 @@ using pantrix::Session;
 // A freshly installed system directory whose master list holds `items`
 // items (99 to a category, categories from 1 on), each also on the
 // shopping list with quantity 1.
-struct ShopDir {
+struct ShopDir : bench_system_dir::InstalledDir {
   explicit ShopDir(int items) {
-    t = std::make_unique<pantrix::testing::TestSession>(xbase::HostFileSystem(), dir.path());
     Session& s = t->s;
-    s.g.SYS_DRV = "C:" + dir.path();
-    for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;
-    s.g.DAT_DRV = s.g.SYS_DRV;
-    s.g.HARD_DRV = true;
-    pantrix::FILL_NAMES(s, 0);
-    pantrix::FILE_CK(s, 0);
     pantrix::masshop_table::Open(s, "BENCH");
     for (int k = 0; k < items; ++k) {
       (void)s.db.AppendBlank();
@@ -52,9 +41,6 @@ struct ShopDir {
     s.db.CloseAll();
   }
   static int Item(int k) { return (1 + k / 99) * 100 + 1 + k % 99; }
-
-  xbase::ScopedTempDir dir;
-  std::unique_ptr<pantrix::testing::TestSession> t;
 };
 
 // `entries` entries naming the items round-robin, with quantities 0 to 0.99.
