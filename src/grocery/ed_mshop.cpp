@@ -66,7 +66,10 @@ int AddItem(Session& s) {
   }
   const std::uint32_t here = s.db.Recno();
   const int cats = GET_CAT(s, 0);
-  if (cats == 0) return console::browse::kContinue;
+  if (cats == 0) {
+    BLANKLINE(s);  // the pick list's legend
+    return console::browse::kContinue;
+  }
   const int number = NXT_ITMNO(s, cats);
   if (number == 0) {
     Check(s, kProc, s.db.Goto(here));

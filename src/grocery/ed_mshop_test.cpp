@@ -160,6 +160,28 @@ TEST(EdMshop, AddAsksDescriptionUnitSizeAndPrice) {
   EXPECT_TRUE(*d.s().db.GetBool(masshop_table::MULT));
 }
 
+// Esc in the category pick list adds nothing and takes its legend off
+// row 24 at once.
+TEST(EdMshop, EscInThePickListAddsNothing) {
+  DataDir d;
+  d.InstallFresh();
+  d.keys().Type("a");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_NE(console::ScreenRow(sc, 24).find("ESC = ABORT"), std::string::npos);
+  });
+  d.keys().PushCode(console::key::kEsc);
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "");
+    EXPECT_EQ(console::ScreenText(sc, 9, 4, 71), CategoryWindowRow(2));  // under the pick list
+  });
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  std::uint32_t records = 0;
+  EXPECT_EQ(Items(d, &records), std::multiset<int>());
+  EXPECT_EQ(records, kCategoryCount);
+}
+
 TEST(EdMshop, FullCategoryAddsNothing) {
   DataDir d;
   d.InstallFresh();
