@@ -25,12 +25,6 @@ constexpr std::string_view kAllFilter = "len(alltrim(d->rfile))>0";
 constexpr std::string_view kRangeFilter =
     "len(alltrim(d->rfile))>0 .and.d->date>=st_date .and.d->date<=end_date";
 
-std::string Trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Exact comparison of texts while the command runs.
 class ExactComparison {
  public:
@@ -65,7 +59,7 @@ class RangeVariables {
 
 // Enter: the highlighted entry's recipe alone.
 void HighlightedEntry(Session& s) {
-  const std::string stored = Trimmed(Check(s, kProc, s.db.GetStr(menu_table::RFILE)));
+  const std::string stored = TrimmedRecipeFile(Check(s, kProc, s.db.GetStr(menu_table::RFILE)));
   if (stored.empty()) {
     DO_ALERT(s, kNoRecipeFileAlert);
     return;
@@ -75,7 +69,7 @@ void HighlightedEntry(Session& s) {
   ShowMessage(s, "Getting items from recipe.");
   const int rnum = static_cast<int>(Check(s, kProc, s.db.GetNum(menu_table::RNUM)));
   const std::string items = GETRSTRING(s, stored, rnum);
-  if (Trimmed(items).empty()) return;
+  if (items.find_first_not_of(' ') == std::string::npos) return;
   ShowMessage(s, "Adding items to User's Shopping List.");
   (void)ADD2USHOP(s, items);
   Check(s, kProc, s.db.Select(menu_table::kArea));
@@ -106,20 +100,13 @@ void EntriesByRecipeFile(Session& s, std::string_view filter) {
 }  // namespace
 
 int MADDSHOP(Session& s) {
+  namespace key = console::key;
   ExactComparison exact(s.db);
-  for (;;) {
-    DO_ALERT(s, kScopeAlert);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEsc) return 0;
-    if (key == console::key::kEnter) {
-      HighlightedEntry(s);
-      return 1;
-    }
-    if (key == 'A' || key == 'a') {
-      EntriesByRecipeFile(s, kAllFilter);
-      return 1;
-    }
-    if (key == 'B' || key == 'b') {
+  switch (ChooseWithAlert(s, kScopeAlert, {key::kEsc, key::kEnter, 'A', 'a', 'B', 'b'})) {
+    case key::kEsc: return 0;
+    case key::kEnter: HighlightedEntry(s); return 1;
+    case 'A': case 'a': EntriesByRecipeFile(s, kAllFilter); return 1;
+    default: {
       const std::optional<DayRange> range = AskDayRange(s, "First day: ", "Last day: ", kConflictWait);
       if (!range) return 1;
       RangeVariables variables(s.db, *range);

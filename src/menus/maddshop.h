@@ -48,6 +48,10 @@ int RCDRIVE(Session& s, std::string_view shown_name);
 // no "@".  Work area 5 is closed and area 4 current again on return.
 std::string GETRSTRING(Session& s, std::string_view rfname, int recipeno);
 
+// A menu entry's RFILE without leading and trailing blanks: the name the
+// transfer compares (exactly) and shows.
+std::string TrimmedRecipeFile(std::string_view stored);
+
 // A menu entry's RFILE as the recipe file's base name: trimmed, up to (not
 // including) its last "." (the whole trimmed name when it has none).
 std::string RecipeBaseName(std::string_view stored);

@@ -15,12 +15,8 @@ constexpr int kWarningAlert = 19;
 
 // Alert 19 until Enter (true) or Esc (false).
 bool Confirmed(Session& s) {
-  for (;;) {
-    DO_ALERT(s, kWarningAlert);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEnter) return true;
-    if (key == console::key::kEsc) return false;
-  }
+  namespace key = console::key;
+  return ChooseWithAlert(s, kWarningAlert, {key::kEnter, key::kEsc}) == key::kEnter;
 }
 
 }  // namespace

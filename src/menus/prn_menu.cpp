@@ -73,13 +73,9 @@ void ListEntries(Session& s, Printout& p, const DayRange& range) {
 
 // Alert 27 until A, B or Esc: 'A', 'B' or 0.
 int AskScope(Session& s) {
-  for (;;) {
-    DO_ALERT(s, kScopeAlert);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEsc) return 0;
-    if (key == 'A' || key == 'a') return 'A';
-    if (key == 'B' || key == 'b') return 'B';
-  }
+  const int key = ChooseWithAlert(s, kScopeAlert, {'A', 'a', 'B', 'b', console::key::kEsc});
+  if (key == console::key::kEsc) return 0;
+  return key == 'A' || key == 'a' ? 'A' : 'B';
 }
 
 }  // namespace

@@ -67,12 +67,7 @@ int PRN_SCTCH(Session& s) {
   const int device = WCH_DEV(s);
   if (device == 0) return -1;
   Printout out(s, device, SheetSpec());
-  if (out.Prepare() != Printout::Prepared::kReady) return -1;
-  do {
-    out.Start();
-    WriteSheet(out);
-  } while (!out.Finish());
-  return 1;
+  return out.Print(WriteSheet) == Printout::Prepared::kReady ? 1 : -1;
 }
 
 }  // namespace pantrix

@@ -15,12 +15,6 @@ namespace {
 constexpr std::string_view kProc = "RADDALL";
 constexpr int kGivenUp = 27;
 
-std::string Trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void SelectArea(Session& s, int area) { Check(s, kProc, s.db.Select(area)); }
 
 }  // namespace
@@ -33,7 +27,7 @@ int RADDALL(Session& s) {
   std::uint32_t recipes = 0;  // records of the open recipe file
   Check(s, kProc, s.db.GoTop());
   while (!s.db.Eof()) {
-    const std::string name = Trimmed(Check(s, kProc, s.db.GetStr(menu_table::RFILE)));
+    const std::string name = TrimmedRecipeFile(Check(s, kProc, s.db.GetStr(menu_table::RFILE)));
     const double rnum = Check(s, kProc, s.db.GetNum(menu_table::RNUM));
     if (first_entry || name != previous) {
       first_entry = false;
@@ -41,7 +35,7 @@ int RADDALL(Session& s) {
       s.g.RFILE = RecipeBaseName(name);
       if (RCDRIVE(s, name) == kGivenUp) {
         // The entries of this file contribute nothing.
-        while (!s.db.Eof() && Trimmed(Check(s, kProc, s.db.GetStr(menu_table::RFILE))) == name)
+        while (!s.db.Eof() && TrimmedRecipeFile(Check(s, kProc, s.db.GetStr(menu_table::RFILE))) == name)
           Check(s, kProc, s.db.Skip());
         recipes = 0;
         continue;

@@ -25,12 +25,17 @@ bool RecipeFilePresent(Session& s) {
 
 }  // namespace
 
-std::string RecipeBaseName(std::string_view stored) {
+std::string TrimmedRecipeFile(std::string_view stored) {
   const std::size_t first = stored.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
-  std::string_view name = stored.substr(first, stored.find_last_not_of(' ') - first + 1);
+  return std::string(stored.substr(first, stored.find_last_not_of(' ') - first + 1));
+}
+
+std::string RecipeBaseName(std::string_view stored) {
+  std::string name = TrimmedRecipeFile(stored);
   const std::size_t dot = name.rfind('.');
-  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
 }
 
 int RCDRIVE(Session& s, std::string_view shown_name) {

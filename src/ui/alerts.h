@@ -3,6 +3,7 @@
 // system's numbered alerts (DO_ALERT).  The caller reads the key that closed
 // the box with s.con.LASTKEY(); alerts that offer choices do not check it.
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,5 +64,11 @@ AlertText AlertMessage(const Globals& g, int which, std::string_view wfn = "");
 
 // DO_ALERT(which, wfn): shows alert `which` with ALERT_BOX.
 void DO_ALERT(Session& s, int which, std::string_view wfn = "");
+
+// A choice: alert `which` shown again until it is closed by one of `keys`
+// (key codes as LASTKEY() gives them: list both cases of a letter); returns
+// that key.
+int ChooseWithAlert(Session& s, int which, std::initializer_list<int> keys,
+                    std::string_view wfn = "");
 
 }  // namespace pantrix

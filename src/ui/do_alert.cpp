@@ -146,4 +146,14 @@ void DO_ALERT(Session& s, int which, std::string_view wfn) {
   }
 }
 
+int ChooseWithAlert(Session& s, int which, std::initializer_list<int> keys, std::string_view wfn) {
+  for (;;) {
+    DO_ALERT(s, which, wfn);
+    const int key = s.con.LASTKEY();
+    for (int k : keys) {
+      if (key == k) return key;
+    }
+  }
+}
+
 }  // namespace pantrix

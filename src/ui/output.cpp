@@ -307,19 +307,20 @@ void Printout::Eject() {
   if (!to_screen()) printer_->EJECT();
 }
 
+Printout::Prepared Printout::Print(const std::function<void(Printout&)>& body) {
+  const Prepared prepared = Prepare();
+  if (prepared != Prepared::kReady) return prepared;
+  do {
+    Start();
+    body(*this);
+  } while (!Finish());
+  return Prepared::kReady;
+}
+
 int RunPrintout(Session& s, int device, const PrintoutSpec& spec,
                 const std::function<void(Printout&)>& body) {
   Printout out(s, device, spec);
-  switch (out.Prepare()) {
-    case Printout::Prepared::kRefused: return 1;
-    case Printout::Prepared::kCancelled: return -1;
-    case Printout::Prepared::kReady: break;
-  }
-  do {
-    out.Start();
-    body(out);
-  } while (!out.Finish());
-  return 1;
+  return out.Print(body) == Printout::Prepared::kCancelled ? -1 : 1;
 }
 
 }  // namespace pantrix

@@ -100,6 +100,11 @@ class Printout {
   // The closing steps.  False when the printer refused the job and the user
   // answered Y to the retry question: Start again and write the body again.
   bool Finish();
+  // The whole protocol around `body`: Prepare, then Start, body and Finish
+  // (again from Start after a retried printer job).  Returns how Prepare
+  // ended; kReady means the body was printed (Esc at a screen pause counts
+  // as printed).
+  Prepared Print(const std::function<void(Printout&)>& body);
 
   int device() const { return device_; }
   bool to_printer() const { return device_ == kDevicePrinter; }
@@ -156,10 +161,9 @@ class Printout {
   int row_ = 0;
 };
 
-// The whole protocol around `body`: Prepare, Start, body, Finish (and again
-// from Start after a retried printer job).  Returns 1 when the printout is
-// finished or refused, -1 when the user gave up at the file name or the
-// file-exists alert.  Esc at a screen pause counts as finished.
+// Printout::Print for `body`.  Returns 1 when the printout is finished or
+// refused, -1 when the user gave up at the file name or the file-exists
+// alert.  Esc at a screen pause counts as finished.
 int RunPrintout(Session& s, int device, const PrintoutSpec& spec,
                 const std::function<void(Printout&)>& body);
 

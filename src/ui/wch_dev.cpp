@@ -6,15 +6,11 @@
 namespace pantrix {
 
 int WCH_DEV(Session& s) {
-  for (;;) {
-    DO_ALERT(s, 24);
-    switch (s.con.LASTKEY()) {
-      case 'P': case 'p': return 1;
-      case 'F': case 'f': return 2;
-      case 'S': case 's': return 3;
-      case console::key::kEsc: return 0;
-      default: break;  // any other key: ask again
-    }
+  switch (ChooseWithAlert(s, 24, {'P', 'p', 'F', 'f', 'S', 's', console::key::kEsc})) {
+    case 'P': case 'p': return 1;
+    case 'F': case 'f': return 2;
+    case 'S': case 's': return 3;
+    default: return 0;  // Esc
   }
 }
 
