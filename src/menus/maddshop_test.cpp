@@ -171,6 +171,21 @@ TEST_F(Transfer, EnterOnAnEntryWithoutRecipeShowsAlert22) {
   EXPECT_EQ(ShoppingList(), kOldList);
 }
 
+// Enter on an entry whose recipe number names no record of its file (0, or
+// beyond the last): the file is read, nothing is added, the entry stays.
+TEST_F(Transfer, EnterOnARecipeNumberOutsideTheFileAddsNothing) {
+  AddRecipeEntry("RECIPES.DBF", 0, "NUMBER ZERO");
+  AddRecipeEntry("RECIPES.DBF", 4, "ONE PAST THE LAST");
+  AddRecipeEntry("RECIPES.DBF", 9999, "FAR BEYOND");
+  for (const char* words : {"NUMBER ZERO", "ONE PAST THE LAST", "FAR BEYOND"}) {
+    OpenPlanAt(words);
+    keys().PushCode(kEnter);
+    Run();
+    EXPECT_EQ(ShoppingList(), kOldList) << words;
+    s().db.CloseArea();
+  }
+}
+
 TEST_F(Transfer, EscAtTheScopeChangesNothingAndOtherKeysAskAgain) {
   OpenPlanAt("CHILI");
   keys().Type("xz9");
