@@ -179,6 +179,18 @@ int Import(Session& s, const std::string& source_path, const std::string& source
   return 1;
 }
 
+// The file the picker's answer stands for: SOUPS is SOUPS.TXT, and so is
+// MY.SOUPS (my.soups.txt); the collection kinds are listed with their
+// extension (SOUPS.MMF), so such a name is taken whole when that file is
+// there.
+std::string TextFileName(Session& s, const std::string& listed) {
+  for (std::string_view ext : {".MMF", ".MM"}) {
+    const bool ends = listed.size() > ext.size() && listed.compare(listed.size() - ext.size(), ext.size(), ext) == 0;
+    if (ends && s.fs.Exists(s.g.DAT_DRV + "\\" + listed)) return listed;
+  }
+  return listed + ".TXT";
+}
+
 int Dialog(Session& s) {
   Introduction(s);
   if (!EnterOrEsc(s)) return 0;
@@ -193,8 +205,7 @@ int Dialog(Session& s) {
   if (text_file == "NONE") return 0;
   s.con.ClearEos(8, 0);
   s.con.Say(20, 1, "     SOURCE: " + text_file);
-  // SOUPS stands for SOUPS.TXT; the other kinds are listed with their extension.
-  const std::string source_name = text_file.find('.') == std::string::npos ? text_file + ".TXT" : text_file;
+  const std::string source_name = TextFileName(s, text_file);
   const std::string source_path = s.g.DAT_DRV + "\\" + source_name;
 
   s.con.Say(8, 1, "You must choose the DESTINATION file.");

@@ -170,6 +170,30 @@ TEST(MealMaster, ThePickerListsCollectionFiles) {
   EXPECT_EQ(got[0].source, "Meal-Master: LONGNAME.MM");
 }
 
+// A .TXT file is listed by its base name also when that holds a dot of
+// its own (a host file name such as my.soups.txt), and imported from it.
+TEST(MealMaster, ATextFileWhoseBaseNameHoldsADot) {
+  DataDir d;
+  d.InstallFresh();
+  d.PutFile("MY.SOUPS.TXT", "NAME: dotted\r\nText.");
+  d.PutFile("OLD.MM.TXT", "NAME: two dots\r\nMore.");
+  std::vector<std::string> list;
+  d.keys().Type("\r");
+  d.keys().Checkpoint([&](const console::Screen& sc) {
+    for (int row = 4; row <= 5; ++row) list.push_back(console::ScreenText(sc, row, 2, 12));
+  });
+  d.keys().Type("\r\r\rx\r");
+  d.keys().PushCode(console::key::kDown);
+  d.keys().Type("\r\r\rx");
+  EXPECT_EQ(IMP_REC(d.s()), 1);
+  EXPECT_EQ(IMP_REC(d.s()), 1);
+  EXPECT_TRUE(d.keys().Finish());
+  EXPECT_EQ(list, (std::vector<std::string>{"  MY.SOUPS  ", "  OLD.MM    "}));
+  EXPECT_EQ(testing::ReadRecipes(d.s(), "RECIPES"),
+            (std::vector<Recipe>{{"DOTTED", "none", "Imported from ASCII file", "Text.", false},
+                                 {"TWO DOTS", "none", "Imported from ASCII file", "More.", false}}));
+}
+
 // The 9,999 limit counts a collection's start lines.
 TEST(MealMaster, PastNineThousandNineHundredNinetyNineNothingIsImported) {
   DataDir d;
