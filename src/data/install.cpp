@@ -49,12 +49,8 @@ struct Installation {
 
 // Step 1: true when the installation may go on.
 bool ConfirmReinstall(Session& s, const std::string& file_name) {
-  for (;;) {
-    DO_ALERT(s, 10, file_name);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEsc) return false;
-    if (key == console::key::kEnter) return true;
-  }
+  namespace key = console::key;
+  return ChooseWithAlert(s, 10, {key::kEsc, key::kEnter}, file_name) == key::kEnter;
 }
 
 void BuildStructure(Session& s, std::string_view proc, const ScratchTable& scratch,

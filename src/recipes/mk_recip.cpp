@@ -52,12 +52,8 @@ bool IsRecipeFileName(const std::string& trimmed) {
 
 // Step 1: false when the user chose to go back to the main menu.
 bool FormattedDiskReady(Session& s) {
-  for (;;) {
-    DO_ALERT(s, kFormattedDiskAlert);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEnter) return true;
-    if (key == console::key::kEsc) return false;
-  }
+  namespace key = console::key;
+  return ChooseWithAlert(s, kFormattedDiskAlert, {key::kEnter, key::kEsc}) == key::kEnter;
 }
 
 // Every way out of MK_RECIP: no current recipe file.
