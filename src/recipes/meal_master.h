@@ -25,8 +25,9 @@
 // Characters follow the import's rules (import_text.h: 128 and up lowered
 // by 128, codes below 32 other than tab, CR and LF dropped; the reader stops
 // at a byte 0); tabs stand for blanks up to the next multiple of 8; a CR, a
-// LF or a CR LF ends a line; a line is read up to 255 characters, the rest
-// of a longer one is dropped.
+// LF or a CR LF ends a line; a line is read up to 64 KiB (a paragraph
+// written as one line is whole), the rest of a longer one is dropped, which
+// keeps memory bounded on a file without line ends.
 //
 // A recipe's instructions: the yield line, an empty line, the ingredients
 // one per line (amount, unit and ingredient joined by single blanks; two
@@ -44,7 +45,7 @@
 
 namespace pantrix {
 
-inline constexpr std::size_t kMealMasterLineLimit = 255;
+inline constexpr std::size_t kMealMasterLineLimit = 64 * 1024;
 
 struct MealMasterRecipe {
   std::string title;       // as written, trimmed

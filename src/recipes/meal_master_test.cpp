@@ -109,7 +109,12 @@ TEST(MealMaster, EachCollectionGivesItsRecipes) {
       {"a line over 255 characters, control bytes, high bytes, tabs",
        std::string(kStart) + "      Title: Odd\x01\x1B one\r\n\r\n      1    cup\x0C\tof \xF4" "ea\r\n\r\n  " +
            std::string(300, 'z') + "\r\nMMMMM\r\n",
-       {{"ODD ONE", "", kSource, "1 cup  of tea\r\n\r\n" + std::string(253, 'z'), false}}},
+       {{"ODD ONE", "", kSource, "1 cup  of tea\r\n\r\n" + std::string(300, 'z'), false}}},
+      {"a paragraph written as one long line, and a line past the limit",
+       std::string(kStart) + "      Title: Long\r\n\r\n      1    egg\r\n\r\n" + std::string(2000, 'a') + "\r\n\r\n  " +
+           std::string(kMealMasterLineLimit + 100, 'b') + "\r\nMMMMM\r\n",
+       {{"LONG", "", kSource,
+         "1 egg\r\n\r\n" + std::string(2000, 'a') + "\r\n\r\n" + std::string(kMealMasterLineLimit - 2, 'b'), false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
