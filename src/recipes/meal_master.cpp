@@ -230,6 +230,11 @@ void MealMasterReader::Line(std::string_view line) {
       if (!name.empty()) ingredients_.push_back(std::move(name));
       return;
     }
+    // A row of the right column alone, where that column runs longer.
+    if (line.size() > 41 && Trim(line.substr(0, 40)).empty() && IsIngredient(line.substr(40))) {
+      Ingredient(line.substr(40), right_);
+      return;
+    }
     if (IsIngredient(line.substr(0, 40))) {
       if (line.size() > 41 && line[39] == ' ' && IsIngredient(line.substr(40))) {
         Ingredient(line.substr(0, 40), left_);

@@ -93,6 +93,12 @@ TEST(MealMaster, EachCollectionGivesItsRecipes) {
          "1 ts cumin\r\n2 tb chili powder\r\nSAUCE\r\n1 c tomato sauce\r\n\r\n"
          "1. Brown the beef.\r\n2. Fill the shells.",
          false}}},
+      {"two columns whose right one runs longer than the left",
+       std::string(kStart) + "      Title: Stew\n\n" + Two("      2 lb beef", "      1 c  red wine") +
+           Two("      1    onion", "           -or stock") + Two("", "      2 tb flour") + Two("", "           -sifted") +
+           "\n  Simmer.\nMMMMM\n",
+       {{"STEW", "", kSource, "2 lb beef\r\n1 onion\r\n1 c red wine or stock\r\n2 tb flour sifted\r\n\r\nSimmer.",
+         false}}},
       {"text between recipes, both start styles, a missing end line at the end",
        "Posted by a friend\r\n" + chili + "-- more from the list --\r\n" +
            "---------- Recipe via Meal-Master (tm) v8.02\r\n      Title: Toast\r\n\r\n      1    slice bread\r\n"
