@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "console/picture.h"
 #include "data/aisle_table.h"
+#include "data/masshop_table.h"
+#include "data/usrshop_table.h"
 #include "shopping/shop_row.h"
 #include "ui/error_report.h"
 #include "ui/output.h"
@@ -43,16 +46,93 @@ std::vector<int> AisleList(Session& s) {
   return asls;
 }
 
-// Onto the first row after category row `c`: the walk from the top stops on
-// the first row numbered c or more (found through the index when it is the
-// category row itself), and one more row is skipped.
+// Onto the first row numbered `n` or higher in the current area, whose
+// ITEMNO is `field`: through the index when a row has that number, else by
+// the walk from the top.
+void GoToFirstFrom(Session& s, std::string_view field, int n) {
+  if (Check(s, kProc, s.db.Seek(xbase::Value::Number(n)))) return;
+  Check(s, kProc, s.db.GoTop());
+  while (!s.db.Eof() && static_cast<int>(Check(s, kProc, s.db.GetNum(field))) < n) Check(s, kProc, s.db.Skip());
+}
+
+// Onto the first shopping row after category row `c`: the walk stops on the
+// first row numbered c or more, and one more row is skipped.
 void GoPastCategoryRow(Session& s, int c) {
-  if (!Check(s, kProc, s.db.Seek(xbase::Value::Number(c)))) {
-    Check(s, kProc, s.db.GoTop());
-    while (!s.db.Eof() && shop_row::ItemNo(s, kProc) < c) Check(s, kProc, s.db.Skip());
-  }
+  GoToFirstFrom(s, usrshop_table::ITEMNO, c);
   Check(s, kProc, s.db.Skip());
 }
+
+// What a line shows of one shopping row and its master item.
+struct Line {
+  double quantity = 0;
+  std::string descrip, unitsize;
+  double unprice = 0;
+};
+
+// While the list is printed the shopping list moves without the relation,
+// and the master list is read alongside it (MasterAlongside); the editor's
+// relation is set again afterwards, which puts the master list back on the
+// current shopping row's item.
+class RelationPaused {
+ public:
+  explicit RelationPaused(Session& s) : s_(s) {
+    Check(s, kProc, s.db.Select(shop_row::kShopArea));
+    Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));
+  }
+  ~RelationPaused() {
+    (void)s_.db.Select(shop_row::kShopArea);
+    (void)s_.db.SetRelation(usrshop_table::kItemnoKey, shop_row::kMasterArea);
+  }
+  RelationPaused(const RelationPaused&) = delete;
+  RelationPaused& operator=(const RelationPaused&) = delete;
+
+ private:
+  Session& s_;
+};
+
+// The master list (area 2) read alongside one category's shopping rows, in
+// item-number order: each row's item is found by stepping on from the one
+// before instead of a search from the index's root per row.  The result is
+// the relation's: the first visible master row with that number, blank
+// fields and no price when there is none.
+class MasterAlongside {
+ public:
+  // Onto the first master row numbered `from` or higher.
+  MasterAlongside(Session& s, int from) : s_(s) {
+    Check(s, kProc, s.db.Select(shop_row::kMasterArea));
+    GoToFirstFrom(s, masshop_table::ITEMNO, from);
+    ReadNumber();
+    Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  }
+  // Item `itemno`'s fields into `line`; `itemno` is not below the one
+  // asked for before.
+  void Fill(int itemno, Line& line) {
+    Check(s_, kProc, s_.db.Select(shop_row::kMasterArea));
+    while (itemno_ < itemno) {
+      Check(s_, kProc, s_.db.Skip());
+      ReadNumber();
+    }
+    if (itemno_ == itemno) {
+      line.descrip = Check(s_, kProc, s_.db.GetStr(masshop_table::DESCRIP));
+      line.unitsize = Check(s_, kProc, s_.db.GetStr(masshop_table::UNITSIZE));
+      line.unprice = Check(s_, kProc, s_.db.GetNum(masshop_table::UNPRICE));
+    } else {
+      line.descrip.clear();
+      line.unitsize.clear();
+      line.unprice = 0;
+    }
+    Check(s_, kProc, s_.db.Select(shop_row::kShopArea));
+  }
+
+ private:
+  void ReadNumber() {
+    itemno_ = s_.db.Eof() ? std::numeric_limits<int>::max()
+                          : static_cast<int>(Check(s_, kProc, s_.db.GetNum(masshop_table::ITEMNO)));
+  }
+
+  Session& s_;
+  int itemno_ = 0;  // of the current master row; the largest int at the end
+};
 
 // The quantity as printed: "1" below 1, else rounded to a whole number
 // (99.5 and above prints 100, not a field overflow).
@@ -114,7 +194,7 @@ void PutAt(std::string& line, std::size_t col, std::string_view text) {
 // One line, written with one Write: the columns are filled with blanks as
 // the printer would move across them, so the bytes are those of writing
 // each field at its column.
-void PrintLine(const shop_row::Line& row, Printout& p, Total& total) {
+void PrintLine(const Line& row, Printout& p, Total& total) {
   std::string line = QuantityText(row.quantity);
   PutAt(line, kDescripCol, row.descrip);
   PutAt(line, kUnitCol, Trimmed(row.unitsize).empty() ? kNoUnitSize : row.unitsize);
@@ -125,14 +205,19 @@ void PrintLine(const shop_row::Line& row, Printout& p, Total& total) {
 
 void PrintList(Session& s, Printout& p) {
   const std::vector<int> asls = AisleList(s);
+  RelationPaused paused(s);
   Total total;
+  Line row;
   for (const int c : asls) {
     if (p.stopped()) break;
     GoPastCategoryRow(s, c);
+    MasterAlongside master(s, c);
     bool printed = false;
     while (!s.db.Eof()) {
-      const shop_row::Line row = shop_row::Read(s, kProc);
-      if (row.itemno >= c + 100) break;
+      const int itemno = static_cast<int>(Check(s, kProc, s.db.GetNum(usrshop_table::ITEMNO)));
+      if (itemno >= c + 100) break;
+      row.quantity = Check(s, kProc, s.db.GetNum(usrshop_table::QUANTITY));
+      master.Fill(itemno, row);
       PrintLine(row, p, total);
       printed = true;
       if (!p.NextRow()) break;

@@ -264,6 +264,45 @@ TEST_F(UshopPrintout, WhatTheFileHoldsForOtherLists) {
   }
 }
 
+// Each printed row shows its own master item, however the two lists
+// interleave: items of the master list that are not on the shopping list
+// are passed over, a shopping row without a master item (none with that
+// number, or one marked deleted) prints blanks and adds nothing, and a
+// category whose heading row is missing from the master list still finds
+// its items.
+TEST_F(UshopPrintout, EveryRowFindsItsOwnMasterItem) {
+  Session& s = d().s();
+  AddMasterItem(s, 2301, "PORK CHOPS", "1 LB", 2.99);
+  AddMasterItem(s, 2310, "HAM", "2 LB", 3.49);
+  masshop_table::Open(s, "TEST");
+  ASSERT_TRUE(s.db.Seek(xbase::Value::Number(1400)).value());
+  ASSERT_TRUE(s.db.Delete().ok());
+  ASSERT_TRUE(s.db.Pack().ok());
+  ASSERT_TRUE(s.db.Seek(xbase::Value::Number(103)).value());
+  ASSERT_TRUE(s.db.Delete().ok());  // marked, not packed
+  s.db.CloseArea();
+  for (const auto& [itemno, quantity] :
+       std::vector<std::pair<int, double>>{{103, 1}, {1402, 1}, {2305, 2}, {2310, 1}, {2399, 1}}) {
+    SetShopRow(s, itemno, quantity);
+  }
+  auto line = [](const char* qty, const std::string& descrip, const std::string& unit, const char* price) {
+    return Pad(qty, 4) + Pad(descrip, 42) + Pad(unit, 18) + price;
+  };
+  const std::string none(15, '_');
+  const std::vector<std::string> expected = {
+      "", Heading(1), "",
+      line("1", "COLA", "2 LITER", " 1.09"), "",
+      line("2", "ONIONS", "3 LB BAG", " 1.99"), line("1", "", none, "_____"), "",
+      line("2", "KIDNEY BEANS", "16 OZ CAN", " 0.59"), line("1", "TOMATOES", "28 OZ CAN", " 0.99"), "",
+      line("2", "", none, "_____"), line("1", "HAM", "2 LB", " 3.49"), line("1", "", none, "_____"), "",
+      line("1", "MILK", "1 GAL", " 2.19"), "",
+      "", "", "     Total estimated cost: $ 12.08",  // 0.545 + 3.98 + 0.885 + 0.99 + 3.49 + 2.19
+  };
+  const std::vector<std::string> rows = PrintToFile();
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i;
+}
+
 // A row deleted in the editor and not yet packed is not printed.
 TEST_F(UshopPrintout, RowsMarkedDeletedAreLeftOut) {
   usrshop_table::Open(d().s(), "TEST");

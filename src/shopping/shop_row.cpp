@@ -23,16 +23,4 @@ std::string MasterText(Session& s, std::string_view proc, std::string_view field
   return text;
 }
 
-Line Read(Session& s, std::string_view proc) {
-  Line line;
-  line.itemno = ItemNo(s, proc);
-  line.quantity = Check(s, proc, s.db.GetNum(usrshop_table::QUANTITY));
-  Check(s, proc, s.db.Select(kMasterArea));
-  line.descrip = Check(s, proc, s.db.GetStr(masshop_table::DESCRIP));
-  line.unitsize = Check(s, proc, s.db.GetStr(masshop_table::UNITSIZE));
-  line.unprice = Check(s, proc, s.db.GetNum(masshop_table::UNPRICE));
-  Check(s, proc, s.db.Select(kShopArea));
-  return line;
-}
-
 }  // namespace pantrix::shop_row

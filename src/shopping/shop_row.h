@@ -1,6 +1,6 @@
 // The current shopping-list row (area 3) and the master-list item the
 // relation on `itemno` found for it (area 2), read the way the editor's
-// browse and the printout both need them.  Area 3 is selected on return.
+// browse and keys need them.  Area 3 is selected on return.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,15 +18,5 @@ double Quantity(Session& s, std::string_view proc);
 // A text field (DESCRIP, UNITSIZE) of the related master item; blank when
 // the item is not on the master list.
 std::string MasterText(Session& s, std::string_view proc, std::string_view field);
-
-// All of the row at once, for the printout (the master item's fields blank
-// and UNPRICE 0 when it is not on the master list).
-struct Line {
-  int itemno = 0;
-  double quantity = 0;
-  std::string descrip, unitsize;
-  double unprice = 0;
-};
-Line Read(Session& s, std::string_view proc);
 
 }  // namespace pantrix::shop_row

@@ -228,15 +228,25 @@ Status Table::Goto(std::uint32_t recno) {
   }
   const auto rl = static_cast<std::size_t>(record_length_);
   if (recno < window_first_ || recno >= window_first_ + window_count_) {
-    // Read ahead only when moving on to the next record: scans then cost one
-    // read per 64 KiB, random moves (index order) one record each.
-    std::uint32_t n = 1;
-    if (recno == recno_ + 1) {
-      n = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
-      n = std::min(n, record_count_ - recno + 1);
-    }
     const std::uint64_t offset =
         static_cast<std::uint64_t>(header_length_) + std::uint64_t{recno - 1} * rl;
+    if (recno != recno_ + 1) {
+      // A move elsewhere (a step in index order, a seek) reads that record
+      // alone and keeps the window: moves in index order mostly come back
+      // into it, as a list in item order whose heading rows were written
+      // first does after each heading.
+      Status s = file_->ReadAt(offset, rl, &record_);
+      if (!s.ok() || record_.size() < rl) {
+        SetPhantom();
+        return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
+      }
+      recno_ = recno;
+      return Status::Ok();
+    }
+    // Read ahead when moving on to the next record: scans then cost one
+    // read per 64 KiB.
+    std::uint32_t n = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
+    n = std::min(n, record_count_ - recno + 1);
     Status s = file_->ReadAt(offset, n * rl, &window_);
     if (!s.ok() || window_.size() < rl) {
       window_count_ = 0;

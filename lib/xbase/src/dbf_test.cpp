@@ -247,6 +247,41 @@ TEST_F(DbfTest, ScansAndRandomMovesSeeEveryWrite) {
   }
 }
 
+// A walk in index order over a table whose heading records come first
+// (1 to 50) and the rest after them in order: jumps back to a heading
+// record and on into the read-ahead window again, with writes on both
+// sides; every read sees every write.
+TEST_F(DbfTest, JumpsOutOfTheWindowAndBackSeeEveryWrite) {
+  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
+  ASSERT_TRUE(built.ok());
+  Table& t = **built;
+  for (int i = 1; i <= 3000; ++i) {
+    ASSERT_TRUE(t.AppendBlank().ok());
+    ASSERT_TRUE(t.SetNumber(0, i).ok());
+  }
+  auto expected = [](std::uint32_t r) { return r % 3 == 0 ? -static_cast<double>(r) : r; };
+  for (std::uint32_t h = 1; h <= 50; ++h) {
+    ASSERT_TRUE(t.Goto(h).ok());
+    ASSERT_EQ(t.GetNumber(0), h);
+    if (h % 3 == 0) {
+      ASSERT_TRUE(t.SetNumber(0, -static_cast<double>(h)).ok());
+    }
+    for (std::uint32_t r = 51 + (h - 1) * 59; r < 51 + h * 59; ++r) {
+      ASSERT_TRUE(t.Goto(r).ok());
+      ASSERT_EQ(t.GetNumber(0), r) << r;
+      if (r % 3 == 0) {
+        ASSERT_TRUE(t.SetNumber(0, -static_cast<double>(r)).ok());
+      }
+    }
+    ASSERT_TRUE(t.Goto(h).ok());
+    ASSERT_EQ(t.GetNumber(0), expected(h)) << h;
+  }
+  for (std::uint32_t r = 3000; r >= 1; --r) {
+    ASSERT_TRUE(t.Goto(r).ok());
+    ASSERT_EQ(t.GetNumber(0), expected(r)) << r;
+  }
+}
+
 TEST_F(DbfTest, DeletionMarkIsStoredAndCleared) {
   ASSERT_TRUE(TableBuilder(fs_, "/t/a.dbf").Field("NAME", 'C', 5).Row({"one"}).Row({"two"}).Build().ok());
   auto t = Table::Open(fs_, "/t/a.dbf");
