@@ -22,7 +22,6 @@ int NEW_ULIST(Session& s) {
     if (key == console::key::kEnter) break;
   }
   ShowMessage(s, "Zapping all the old items.");
-  s.con.Refresh();  // on the terminal while the table is rewritten
   usrshop_table::Open(s, kProc);
   while (!s.db.Eof()) {
     const int itemno = static_cast<int>(Check(s, kProc, s.db.GetNum(usrshop_table::ITEMNO)));

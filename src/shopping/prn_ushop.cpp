@@ -46,19 +46,10 @@ std::vector<int> AisleList(Session& s) {
   return asls;
 }
 
-// Onto the first row numbered `n` or higher in the current area, whose
-// ITEMNO is `field`: through the index when a row has that number, else by
-// the walk from the top.
-void GoToFirstFrom(Session& s, std::string_view field, int n) {
-  if (Check(s, kProc, s.db.Seek(xbase::Value::Number(n)))) return;
-  Check(s, kProc, s.db.GoTop());
-  while (!s.db.Eof() && static_cast<int>(Check(s, kProc, s.db.GetNum(field))) < n) Check(s, kProc, s.db.Skip());
-}
-
 // Onto the first shopping row after category row `c`: the walk stops on the
 // first row numbered c or more, and one more row is skipped.
 void GoPastCategoryRow(Session& s, int c) {
-  GoToFirstFrom(s, usrshop_table::ITEMNO, c);
+  shop_row::GoToFirstFrom(s, kProc, usrshop_table::ITEMNO, c);
   Check(s, kProc, s.db.Skip());
 }
 
@@ -100,7 +91,7 @@ class MasterAlongside {
   // Onto the first master row numbered `from` or higher.
   MasterAlongside(Session& s, int from) : s_(s) {
     Check(s, kProc, s.db.Select(shop_row::kMasterArea));
-    GoToFirstFrom(s, masshop_table::ITEMNO, from);
+    shop_row::GoToFirstFrom(s, kProc, masshop_table::ITEMNO, from);
     ReadNumber();
     Check(s, kProc, s.db.Select(shop_row::kShopArea));
   }
@@ -253,9 +244,6 @@ int PRN_USHOP(Session& s, int which) {
   spec.file_margin = 0;
   spec.screen_margin = 2;
   spec.title = "USER SHOPPING LIST";
-  spec.first_row = 3;
-  spec.printer_limit = 60;
-  spec.screen_limit = 22;
   return RunPrintout(s, which, spec, [&s](Printout& p) { PrintList(s, p); });
 }
 

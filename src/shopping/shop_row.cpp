@@ -23,4 +23,10 @@ std::string MasterText(Session& s, std::string_view proc, std::string_view field
   return text;
 }
 
+void GoToFirstFrom(Session& s, std::string_view proc, std::string_view field, int n) {
+  if (Check(s, proc, s.db.Seek(xbase::Value::Number(n)))) return;
+  Check(s, proc, s.db.GoTop());
+  while (!s.db.Eof() && static_cast<int>(Check(s, proc, s.db.GetNum(field))) < n) Check(s, proc, s.db.Skip());
+}
+
 }  // namespace pantrix::shop_row

@@ -19,4 +19,10 @@ double Quantity(Session& s, std::string_view proc);
 // the item is not on the master list.
 std::string MasterText(Session& s, std::string_view proc, std::string_view field);
 
+// Onto the first visible row numbered `n` or higher of the current area
+// (the shopping list or the master list, in item-number order; `field` is
+// its ITEMNO): through the index when a row has that number, else by the
+// walk from the top.
+void GoToFirstFrom(Session& s, std::string_view proc, std::string_view field, int n);
+
 }  // namespace pantrix::shop_row

@@ -27,15 +27,6 @@ int MasterItemNo(Session& s, std::string_view proc) {
   return static_cast<int>(Check(s, proc, s.db.GetNum(masshop_table::ITEMNO)));
 }
 
-// The first row numbered `sv` or higher: the category's row when it is
-// there (found through the index), else the row a walk from the top stops
-// on.
-void GoToCategory(Session& s, int sv) {
-  if (Check(s, kProc, s.db.Seek(xbase::Value::Number(sv)))) return;
-  Check(s, kProc, s.db.GoTop());
-  while (!s.db.Eof() && MasterItemNo(s, kProc) < sv) Check(s, kProc, s.db.Skip());
-}
-
 console::BrowseOptions PickColumns(Session& s) {
   console::BrowseOptions opt;
   opt.rect = kWindow;
@@ -58,11 +49,7 @@ int GET_ITEM(Session& s, int ed_mode, int ed_field, int& new_item) {
     ShowMessage(s, "\x18/\x19 = MOVE   ESC = ABORT   " + s.g.ENKEY + " = SELECT");
     return console::browse::kContinue;
   }
-  if (ed_field != kDescriptionColumn) {
-    s.con.KEYBOARD(std::string(1, static_cast<char>(ed_field < kDescriptionColumn ? console::key::kRight
-                                                                                 : console::key::kLeft)));
-    return console::browse::kRedraw;
-  }
+  if (!HoldColumn(s, ed_field, kDescriptionColumn)) return console::browse::kRedraw;
   if (ed_mode == console::browse::kEmpty) return console::browse::kClose;
   Check(s, kKeyProc, s.db.Select(shop_row::kMasterArea));
   switch (s.con.LASTKEY()) {
@@ -87,7 +74,9 @@ int USHOP_ADD(Session& s, int sv) {
   Check(s, kProc, s.db.Select(shop_row::kMasterArea));
   const std::uint32_t master_at = s.db.Recno();
 
-  GoToCategory(s, sv);
+  // The category's row when it is there, else the row a walk from the top
+  // stops on.
+  shop_row::GoToFirstFrom(s, kProc, masshop_table::ITEMNO, sv);
   int new_item = 0;
   s.con.Box(kBox, console::kDoubleFrame);
   AreaBrowseSource rows(s, std::string(kProc));

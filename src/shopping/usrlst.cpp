@@ -41,9 +41,6 @@ constexpr std::size_t kBottomEdgeLen = 69;
 constexpr std::string_view kCategoryQuantity = "You can't change the quantity of categories";
 constexpr std::string_view kMaximum = "99 maximum allowed.";
 
-std::string Right(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(console::key::kRight)); }
-std::string Left(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(console::key::kLeft)); }
-
 void Notice(Session& s, std::string_view text) { FlashMessage(s, text, kNoticeSeconds); }
 
 void SetQuantity(Session& s, double q) {
@@ -183,11 +180,7 @@ int UED_USHOP(Session& s, int ed_mode, int ed_field) {
     WriteHelp(s);
     return console::browse::kContinue;
   }
-  if (ed_field != kDescriptionColumn) {
-    s.con.KEYBOARD(ed_field < kDescriptionColumn ? Right(kDescriptionColumn - ed_field)
-                                                 : Left(ed_field - kDescriptionColumn));
-    return console::browse::kRedraw;
-  }
+  if (!HoldColumn(s, ed_field, kDescriptionColumn)) return console::browse::kRedraw;
   if (ed_mode == console::browse::kEmpty) return console::browse::kClose;
   Check(s, kKeyProc, s.db.Select(shop_row::kShopArea));
   switch (s.con.LASTKEY()) {
@@ -224,7 +217,6 @@ int USRLST(Session& s) {
   s.db.SetDeleted(false);
   if (s.g.DELFLAG == 1) {
     ShowMessage(s, "Stand by ... Deleting old records.");
-    s.con.Refresh();  // on the terminal while the table is rewritten
     Check(s, kProc, s.db.Pack());
     s.g.DELFLAG = 0;
   }

@@ -98,6 +98,14 @@ int AtEndOfList(Session& s, int ed_mode, double seconds) {
   return console::browse::kContinue;
 }
 
+bool HoldColumn(Session& s, int ed_field, int column) {
+  if (ed_field == column) return true;
+  const int key = ed_field < column ? console::key::kRight : console::key::kLeft;
+  s.con.KEYBOARD(std::string(static_cast<std::size_t>(ed_field < column ? column - ed_field : ed_field - column),
+                             static_cast<char>(key)));
+  return false;
+}
+
 int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(Session&, int)>& printout) {
   const int which = WCH_DEV(s);
   if (which == 0) return console::browse::kContinue;

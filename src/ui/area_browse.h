@@ -50,6 +50,12 @@ void BrowseInBox(Session& s, const std::string& proc, console::Rect box, console
 // row 24 for up to `seconds` or until a key; then the browse goes on.
 int AtEndOfList(Session& s, int ed_mode, double seconds);
 
+// For a browse whose highlight stays on one column: on any other column
+// the arrow keys that bring it back are queued (Right from a column before
+// it, Left from one after) and the answer is false, for a redraw; true on
+// `column` itself.
+bool HoldColumn(Session& s, int ed_field, int column);
+
 // The editors' P: asks for the device (WCH_DEV; Esc prints nothing), runs
 // `printout` with it, and puts the record pointer back where it was.  The
 // browse then goes on without a redraw.
