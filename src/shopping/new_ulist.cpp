@@ -15,12 +15,7 @@ constexpr std::string_view kProc = "NEW_ULIST";
 
 int NEW_ULIST(Session& s) {
   if (!FILE_CK(s, usrshop_table::kSlot)) return 0;
-  for (;;) {
-    DO_ALERT(s, 20);
-    const int key = s.con.LASTKEY();
-    if (key == console::key::kEsc) return 0;
-    if (key == console::key::kEnter) break;
-  }
+  if (ChooseWithAlert(s, 20, {console::key::kEnter, console::key::kEsc}) == console::key::kEsc) return 0;
   ShowMessage(s, "Zapping all the old items.");
   usrshop_table::Open(s, kProc);
   while (!s.db.Eof()) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/browse.h"
 #include "console/keys.h"
@@ -27,19 +28,14 @@ int MasterItemNo(Session& s, std::string_view proc) {
   return static_cast<int>(Check(s, proc, s.db.GetNum(masshop_table::ITEMNO)));
 }
 
-console::BrowseOptions PickColumns(Session& s) {
-  console::BrowseOptions opt;
-  opt.rect = kWindow;
-  opt.heading_separator = "\xCD";
-  opt.first_column = kDescriptionColumn;
-  // Built with area 2 current.
+// Built with area 2 current.
+std::vector<console::BrowseColumn> PickColumns(Session& s) {
   const std::string proc(kProc);
-  opt.columns = {
+  return {
       PictureColumn(s, proc, "ITEMNO", "9999", "ITEM"),
       PictureColumn(s, proc, "DESCRIP", std::string(40, 'X'), "     DESCRIPTION"),
       PictureColumn(s, proc, "UNITSIZE", std::string(15, 'X'), " UNIT SIZE"),
   };
-  return opt;
 }
 
 }  // namespace
@@ -78,10 +74,9 @@ int USHOP_ADD(Session& s, int sv) {
   // stops on.
   shop_row::GoToFirstFrom(s, kProc, masshop_table::ITEMNO, sv);
   int new_item = 0;
-  s.con.Box(kBox, console::kDoubleFrame);
-  AreaBrowseSource rows(s, std::string(kProc));
-  console::DBEDIT(s.con, rows, PickColumns(s),
-                  [&](int mode, int field) { return GET_ITEM(s, mode, field, new_item); });
+  BrowseInBox(
+      s, std::string(kProc), kBox, kWindow, PickColumns(s),
+      [&](int mode, int field) { return GET_ITEM(s, mode, field, new_item); }, kDescriptionColumn);
 
   Check(s, kProc, s.db.Select(shop_row::kMasterArea));
   Check(s, kProc, s.db.Goto(master_at));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/browse.h"
 #include "console/keys.h"
@@ -151,20 +152,14 @@ bool AllFilesThere(Session& s) {
   return true;
 }
 
-console::BrowseOptions EditorColumns(Session& s) {
-  console::BrowseOptions opt;
-  opt.rect = kWindow;
-  opt.heading_separator = "\xCD";
-  opt.first_column = kDescriptionColumn;
-  // Built with area 3 current; the master list's fields through the relation.
-  opt.columns = {
+// Built with area 3 current; the master list's fields through the relation.
+std::vector<console::BrowseColumn> EditorColumns(Session& s) {
+  return {
       PictureColumn(s, std::string(kProc), "ITEMNO", "9999", " ITM"),
       PictureColumn(s, std::string(kProc), "QUANTITY", "99.99", " QUA "),
-      {"        DESCRIPTION", 40,
-       [&s] { return shop_row::MasterText(s, kProc, masshop_table::DESCRIP); }},
+      {"        DESCRIPTION", 40, [&s] { return shop_row::MasterText(s, kProc, masshop_table::DESCRIP); }},
       {"   UNIT SIZE", 15, [&s] { return shop_row::MasterText(s, kProc, masshop_table::UNITSIZE); }},
   };
-  return opt;
 }
 
 }  // namespace
@@ -207,10 +202,9 @@ int USRLST(Session& s) {
   Check(s, kProc, s.db.Select(shop_row::kShopArea));
   Check(s, kProc, s.db.SetRelation(usrshop_table::kItemnoKey, shop_row::kMasterArea));
 
-  s.con.Box(kBox, console::kDoubleFrame);
-  AreaBrowseSource rows(s, std::string(kProc));
-  console::DBEDIT(s.con, rows, EditorColumns(s),
-                  [&s](int mode, int field) { return UED_USHOP(s, mode, field); });
+  BrowseInBox(
+      s, std::string(kProc), kBox, kWindow, EditorColumns(s),
+      [&s](int mode, int field) { return UED_USHOP(s, mode, field); }, kDescriptionColumn);
 
   Check(s, kProc, s.db.Select(shop_row::kShopArea));
   Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));

@@ -329,6 +329,14 @@ TEST_F(Editor, PickListStartsOnTheCategoryRow) {
       EXPECT_EQ(console::ScreenRow(sc, 24), Centred("↑/↓ = MOVE   ESC = ABORT   ◄─┘ = SELECT")) << c.from;
       EXPECT_EQ(console::ScreenText(sc, 21, 8, 1), "╚");
     });
+    // Left and Right leave the pick list's highlight on the description.
+    for (int k : {key::kLeft, key::kRight, key::kRight, key::kLeft, key::kLeft}) Press(d, k);
+    Press(d, 'x');
+    Check([&](const console::Screen& sc) {
+      EXPECT_EQ(sc.At(15, 14).attr, d.s().con.colors().enhanced) << c.from;
+      EXPECT_EQ(sc.At(15, 9).attr, d.s().con.colors().standard) << c.from;
+      EXPECT_EQ(sc.At(15, 55).attr, d.s().con.colors().standard) << c.from;
+    });
     Press(d, key::kEsc);
     Press(d, 'x');
     Check([&](const console::Screen& sc) {

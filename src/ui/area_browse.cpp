@@ -78,13 +78,15 @@ console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string fi
 }
 
 void BrowseInBox(Session& s, const std::string& proc, console::Rect box, console::Rect window,
-                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler) {
+                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler,
+                 int first_column) {
   s.con.Box(box, console::kDoubleFrame);
   console::BrowseOptions options;
   options.rect = window;
   options.heading_separator = "\xCD";
   options.column_separator = " ";
   options.columns = std::move(columns);
+  options.first_column = first_column;
   AreaBrowseSource source(s, proc);
   console::DBEDIT(s.con, source, options, handler);
 }

@@ -40,10 +40,11 @@ console::BrowseColumn PictureColumn(Session& s, std::string proc, std::string fi
 // The system editors' browse of the current work area: a double-line box
 // on `box`, the rows in `window` (headings included) under a double line
 // (character 205), the columns one blank apart, `handler` the key function
-// (mode, column).  Returns when the handler closes the browse; the area
-// stays open.
+// (mode, column), the highlight first on `first_column`.  Returns when the
+// handler closes the browse; the area stays open.
 void BrowseInBox(Session& s, const std::string& proc, console::Rect box, console::Rect window,
-                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler);
+                 std::vector<console::BrowseColumn> columns, const console::BrowseKeyFunction& handler,
+                 int first_column = 1);
 
 // The editors' answer for a move past either end of the list: after Up in
 // mode 1 "Top of file.", after Down in mode 2 "Bottom of file.", each on
