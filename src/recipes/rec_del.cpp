@@ -22,8 +22,9 @@ int REC_DEL(Session& s, Viewer& v) {
     const std::uint32_t k = s.db.Recno();
     Check(s, kProc, s.db.Delete());
     Check(s, kProc, s.db.Pack());
-    // The records after the deleted one moved up by one.
-    for (std::uint32_t r = k; r <= s.db.LastRec(); ++r) {
+    // Every recipe gets its record number again, also those before the
+    // deleted one: a file from elsewhere may carry numbers out of step.
+    for (std::uint32_t r = 1; r <= s.db.LastRec(); ++r) {
       Check(s, kProc, s.db.Goto(r));
       if (Check(s, kProc, s.db.GetNum(rf::RNUM)) != r) Check(s, kProc, s.db.ReplaceNum(rf::RNUM, r));
     }

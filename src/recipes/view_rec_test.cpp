@@ -397,6 +397,29 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A file from elsewhere whose numbers are out of step before the deleted
+// recipe: the delete numbers every recipe by its record number again.
+TEST_F(ViewRec, DeleteRenumbersTheRecipesBeforeTheDeletedOneToo) {
+  AddNumbered(5);
+  s().g.RFILE = "RECIPES";
+  FILL_NAMES(s(), 1);
+  recipe_file::OpenRecipeFile(s(), "TEST");
+  ASSERT_TRUE(s().db.Goto(2).ok());
+  ASSERT_TRUE(s().db.ReplaceNum(recipe_file::RNUM, 9).ok());
+  s().db.CloseArea();
+  s().g.RFILE = "NONE";
+  FILL_NAMES(s(), 1);
+
+  RunViewer([&] { keys().Type("++DY\r"); });
+  const std::vector<RecipeRow> rows = Records();
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].rnum, static_cast<int>(i + 1)) << rows[i].name;
+  }
+  EXPECT_EQ(rows[1].name, "RECIPE 2");
+  EXPECT_EQ(rows[2].name, "RECIPE 4");
+}
+
 TEST_F(ViewRec, DeletingTheOnlyRecipeLeavesABlankRecipeOne) {
   AddNumbered(1);
   RunViewer([&] {
