@@ -226,5 +226,63 @@ TEST_F(MprnRec, TheContentsPageOnTheScreen) {
   });
 }
 
+
+// Two tagged recipes of 30 lines on the screen: the first page of a recipe
+// shows lines 1-16 on rows 6-21, the next lines 17-30 from row 1.  An Esc
+// in the first recipe's pages ends the run of A, but with T it only cuts
+// that recipe short and the second one follows.
+TEST_F(MprnRec, AnEscInALongRecipeOnTheScreenEndsAllButOnlyThatRecipeOfTagged) {
+  std::vector<RecipeRow> rows;
+  for (int k = 1; k <= 2; ++k) {
+    RecipeRow r;
+    r.name = "RECIPE " + std::to_string(k);
+    r.tag = true;
+    for (int j = 1; j <= 30; ++j) r.txt += (j > 1 ? "\r\n" : "") + std::string("LINE ") + std::to_string(j);
+    r.txt += " OF " + std::to_string(k);
+    rows.push_back(r);
+  }
+  AddRecipes(rows);
+  const std::string prompt = std::string(16, ' ') + "Press [ESC] to abort, any other key to continue.";
+  const auto first_page_of = [&](int k) {
+    Check([&, k](const console::Screen& sc) {
+      EXPECT_EQ(RowOf(sc, 1), "  RECIPE NUMBER: " + std::to_string(k));
+      EXPECT_EQ(RowOf(sc, 5), "");
+      EXPECT_EQ(RowOf(sc, 6), "LINE 1");
+      EXPECT_EQ(RowOf(sc, 21), "LINE 16");
+      EXPECT_EQ(TrimRight(RowOf(sc, 24)), prompt);
+    });
+  };
+  const auto viewer_again = [&] {
+    Check([&](const console::Screen& sc) { EXPECT_EQ(console::ScreenText(sc, 7, 24, 8), "RECIPE 1"); });
+  };
+
+  // A: the contents page, its closing key, the pause before the recipes.
+  RunViewer([&] {
+    keys().Type("PSA  ");
+    first_page_of(1);
+    keys().Type("\x1B");
+    viewer_again();
+  });
+
+  // T: Esc in recipe 1's pages, then the pause after it, then recipe 2.
+  RunViewer([&] {
+    keys().Type("PST");
+    first_page_of(1);
+    keys().Type("\x1B");
+    Check([&](const console::Screen& sc) { EXPECT_EQ(TrimRight(RowOf(sc, 24)), prompt); });
+    keys().Type(" ");
+    first_page_of(2);
+    keys().Type(" ");
+    Check([&](const console::Screen& sc) {
+      EXPECT_EQ(RowOf(sc, 1), "LINE 17");
+      EXPECT_EQ(RowOf(sc, 14), "LINE 30 OF 2");
+      EXPECT_EQ(RowOf(sc, 15), "");
+      EXPECT_EQ(TrimRight(RowOf(sc, 24)), prompt);
+    });
+    keys().Type("\x1B");
+    viewer_again();
+  });
+}
+
 }  // namespace
 }  // namespace pantrix
