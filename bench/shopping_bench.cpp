@@ -20,16 +20,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/file_ck.h"
 #include "bench_memory.h"
+#include "bench_system_dir.h"
 #include "console/keys.h"
-#include "core/fill_names.h"
-#include "core/session_testing.h"
 #include "data/masshop_table.h"
 #include "data/usrshop_table.h"
 #include "shopping/prn_ushop.h"
 #include "shopping/usrlst.h"
-#include "temp_dir.h"
 #include "ui/output.h"
 #include "xbase/file_system.h"
 
@@ -41,16 +38,9 @@ namespace key = console::key;
 constexpr int kItemsPerCategory = 99;
 constexpr int kCategories = 43;
 
-struct FullList {
+struct FullList : bench_system_dir::InstalledDir {
   FullList() {
-    t = std::make_unique<pantrix::testing::TestSession>(xbase::HostFileSystem(), dir.path());
     Session& s = t->s;
-    s.g.SYS_DRV = "C:" + dir.path();
-    for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;
-    s.g.DAT_DRV = s.g.SYS_DRV;
-    s.g.HARD_DRV = true;
-    pantrix::FILL_NAMES(s, 0);
-    pantrix::FILE_CK(s, 0);
     pantrix::masshop_table::Open(s, "BENCH");
     for (int c = 1; c <= kCategories; ++c) {
       for (int i = 1; i <= kItemsPerCategory; ++i) {
@@ -73,9 +63,6 @@ struct FullList {
   }
   Session& s() { return t->s; }
   console::HeadlessBackend& keys() { return t->keys(); }
-
-  xbase::ScopedTempDir dir;
-  std::unique_ptr<pantrix::testing::TestSession> t;
 };
 
 // The keys of one editor run: `lead` first, then `cycle` repeated until
