@@ -7,7 +7,10 @@
 //   row 16     progress            hints at column 52
 #include "recipes/find_text.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -53,20 +56,81 @@ void UpperInPlace(std::string& text) {
   }
 }
 
-// Whether `needle` (upper case, not empty) occurs in field `field` of the
-// current record, the field taken in upper case.  `scratch` is reused
-// between records.
-bool FieldHolds(Session& s, std::string_view field, const std::string& needle,
-                std::string& scratch) {
-  scratch = Check(s, kProc, s.db.GetStr(field));
-  UpperInPlace(scratch);
-  return scratch.find(needle) != std::string::npos;
+// The ASCII upper case of `text` into `out` (kept between records), in a
+// form the compiler turns into vector code.
+void UpperInto(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = in[i];
+    o[i] = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+  }
 }
 
-bool MemoHolds(Session& s, const std::string& needle, std::string& scratch) {
-  scratch = Check(s, kProc, s.db.GetMemo(rf::TXT));
-  UpperInPlace(scratch);
-  return scratch.find(needle) != std::string::npos;
+// Instructions (kilobytes each): an upper-case copy and the C library's
+// substring search, which together run at memory speed.
+bool MemoHolds(std::string_view text, const std::string& upper_needle, std::string& upper) {
+  UpperInto(text, upper);
+  return memmem(upper.data(), upper.size(), upper_needle.data(), upper_needle.size()) != nullptr;
+}
+
+// Header fields (tens of bytes each): an upper-case text found in the
+// field's bytes taken in upper case, without a copy (Horspool's skip table
+// over both cases of each letter).
+class CaseFoldFinder {
+ public:
+  explicit CaseFoldFinder(std::string_view upper_needle) : needle_(upper_needle) {
+    const std::size_t m = needle_.size();
+    skip_.fill(m);
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      const auto c = static_cast<unsigned char>(needle_[i]);
+      skip_[c] = m - 1 - i;
+      skip_[Lower(c)] = m - 1 - i;
+    }
+  }
+  bool In(std::string_view text) const {
+    const std::size_t m = needle_.size();
+    if (m == 0 || text.size() < m) return false;
+    const auto* hay = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* needle = reinterpret_cast<const unsigned char*>(needle_.data());
+    const unsigned char last = needle[m - 1];
+    for (std::size_t pos = 0; pos + m <= text.size();) {
+      const unsigned char c = hay[pos + m - 1];
+      if (Upper(c) == last) {
+        std::size_t i = 0;
+        while (i + 1 < m && Upper(hay[pos + i]) == needle[i]) ++i;
+        if (i + 1 == m) return true;
+      }
+      pos += skip_[c];
+    }
+    return false;
+  }
+
+ private:
+  static unsigned char Upper(unsigned char c) {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  static unsigned char Lower(unsigned char c) {
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  std::string needle_;
+  std::array<std::size_t, 256> skip_{};
+};
+
+// Where a character field lies in the records of the table in the
+// current area.
+struct FieldBytes {
+  std::size_t offset = 0;
+  std::size_t len = 0;
+};
+FieldBytes FieldOf(Session& s, std::string_view name) {
+  std::size_t offset = 1;  // after the deletion flag
+  for (const xbase::FieldDef& f : s.db.Fields()) {
+    if (f.name == name) return {offset, static_cast<std::size_t>(f.len)};
+    offset += static_cast<std::size_t>(f.len);
+  }
+  ReportFatal(s, kProc, "field not found " + std::string(name));
 }
 
 SearchTexts AskTexts(Session& s) {
@@ -98,23 +162,38 @@ SearchTexts AskTexts(Session& s) {
 
 bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string>& findarry,
                    const std::function<void(int)>& progress) {
+  struct HeaderSearch {
+    CaseFoldFinder finder;
+    FieldBytes field;
+  };
+  std::vector<HeaderSearch> header;
+  if (!texts.name.empty()) header.push_back({CaseFoldFinder(texts.name), FieldOf(s, rf::NAME)});
+  if (!texts.king.empty()) header.push_back({CaseFoldFinder(texts.king), FieldOf(s, rf::KING)});
+  if (!texts.source.empty()) header.push_back({CaseFoldFinder(texts.source), FieldOf(s, rf::SOURCE)});
+  std::string upper;
+
   bool any = false;
-  std::string scratch;
-  scratch.reserve(4096);
-  Check(s, kProc, s.db.GoTop());
-  for (std::string& slot : findarry) {
-    if (s.db.Eof()) break;
-    const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
-    if (progress) progress(number);
-    const bool match = (!texts.name.empty() && FieldHolds(s, rf::NAME, texts.name, scratch)) ||
-                       (!texts.king.empty() && FieldHolds(s, rf::KING, texts.king, scratch)) ||
-                       (!texts.source.empty() && FieldHolds(s, rf::SOURCE, texts.source, scratch)) ||
-                       (!texts.txt.empty() && MemoHolds(s, texts.txt, scratch));
+  // Recipe k is record k: the scan goes through the records in order,
+  // which is also the order of the index.
+  const std::uint32_t last = std::min<std::uint32_t>(s.db.LastRec(), static_cast<std::uint32_t>(findarry.size()));
+  for (std::uint32_t r = 1; r <= last; ++r) {
+    Check(s, kProc, s.db.Goto(r));
+    if (progress) progress(static_cast<int>(r));
+    const std::string_view record = s.db.RecordBytes();
+    bool match = false;
+    for (const HeaderSearch& h : header) {
+      if (h.finder.In(record.substr(h.field.offset, h.field.len))) {
+        match = true;
+        break;
+      }
+    }
+    // The memo is read only when its text is searched for.
+    if (!match && !texts.txt.empty()) match = MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper);
     if (match) {
-      slot = std::to_string(number) + " " + Check(s, kProc, s.db.GetStr(rf::NAME));
+      const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
+      findarry[r - 1] = std::to_string(number) + " " + Check(s, kProc, s.db.GetStr(rf::NAME));
       any = true;
     }
-    Check(s, kProc, s.db.Skip());
   }
   return any;
 }
@@ -136,6 +215,7 @@ bool FIND_TEXT(Session& s, std::vector<std::string>& findarry) {
   s.con.Say(kProgressRow, 1, "Please stand by ... searching recipe #: ");
   auto last_drawn = std::chrono::steady_clock::now() - kProgressInterval;
   const bool any = SearchRecipes(s, texts, findarry, [&](int number) {
+    if (number % 64 != 1) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_drawn < kProgressInterval) return;
     last_drawn = now;

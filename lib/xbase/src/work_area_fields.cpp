@@ -155,6 +155,12 @@ Result<std::string> Workspace::GetStr(std::string_view field) const {
   return text;
 }
 
+std::string_view Workspace::RecordBytes() const {
+  const Area& a = impl_->current();
+  if (!a.used()) return {};
+  return a.table->record();
+}
+
 Result<std::string> Workspace::GetMemo(std::string_view field) const {
   Result<int> i = impl_->TypedField(selected(), field, "M", "memo");
   if (!i.ok()) return i.status();

@@ -247,3 +247,29 @@ TEST(WorkAreaMove, CountSeesVisibleRecordsAndKeepsThePointer) {
 
 }  // namespace
 }  // namespace xbase
+
+namespace xbase {
+namespace {
+
+// RecordBytes: the current record as stored, following the pointer in
+// record order (the read-ahead of a scan) and in a jump; blanks on the
+// phantom record; nothing for an empty area.
+TEST(WorkAreaMove, RecordBytesAreTheCurrentRecordAsStored) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeNumbers(fs, 5, {3}).ok());
+  Workspace db(fs);
+  EXPECT_EQ(db.RecordBytes(), "");
+  ASSERT_TRUE(db.Use("/d/nums.dbf").ok());
+  for (std::uint32_t r : {1u, 2u, 3u, 4u, 5u, 2u}) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    const std::string deleted = r == 3 ? "*" : " ";
+    const std::string name(1, static_cast<char>('a' + 5 - r));
+    EXPECT_EQ(db.RecordBytes(), deleted + "  " + std::to_string(r) + name + std::string(9, ' ')) << r;
+  }
+  ASSERT_TRUE(db.Goto(6).ok());
+  EXPECT_EQ(db.RecordBytes(), std::string(14, ' '));
+}
+
+}  // namespace
+}  // namespace xbase

@@ -158,6 +158,12 @@ class Workspace {
   Result<calendar::Date> GetDate(std::string_view field) const;  // D
   Result<bool> GetBool(std::string_view field) const;        // L
   Result<std::string> GetMemo(std::string_view field) const;  // M: the memo's text
+  // The current record as stored: the deletion flag, then the fields back to
+  // back in the order of Fields(), undecoded (C padded, N right-aligned, M
+  // the memo's block number).  For scans that look at the bytes of many
+  // records; valid until the pointer moves.  Blanks on the phantom record,
+  // empty when the area is empty.
+  std::string_view RecordBytes() const;
 
   // REPLACE field WITH value: stores the value in the current record and
   // writes it; every open index moves the record to its new key at once.

@@ -1,0 +1,262 @@
+// The recipe viewer on a full recipe file: 9,999 recipes of 1 to 4 KiB of
+// instructions each (about 27 MiB of memo text), and on 1,000 for the
+// memory comparison.  Each figure comes with the baseline it is measured
+// against, run on the same files in the same process:
+//   drawing one recipe (+, -, G)        one frame, 16 ms
+//   header search / instructions search one read of the .DBF / .DBT, and grep -c -i
+//   contents page / all recipes to file writing its bytes at once / one read of the .DBT
+//   delete (pack and renumber)          the engine's PACK alone
+// Every benchmark reports the process's peak resident memory (maxrss_MiB);
+// run one size per process to compare them:
+//   recipe_viewer_bench --benchmark_filter='/1000'
+//   recipe_viewer_bench --benchmark_filter='/9999'
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "console/keys.h"
+#include "console/memo_edit.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
+#include "recipes/find_text.h"
+#include "recipes/mprn_rec.h"
+#include "recipes/recipe_create.h"
+#include "recipes/recipe_file.h"
+#include "recipes/viewer.h"
+#include "temp_dir.h"
+#include "xbase/file_system.h"
+
+namespace pantrix {
+namespace {
+
+namespace rf = recipe_file;
+
+double MaxRssMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Instructions of 1 to 4 KiB: lines of cooking words, a rare word now and
+// then so that searches find a few recipes.
+std::string Instructions(std::mt19937& rng) {
+  static const char* const kWords[] = {"Stir", "the", "flour", "into", "butter", "and", "simmer",
+                                       "for", "ten", "minutes", "until", "thick.", "Add", "onions",
+                                       "@2201", "2", "salt", "pepper", "then", "bake", "slowly."};
+  const std::size_t size = 1024 + rng() % 3072;
+  std::string text;
+  int on_line = 0;
+  while (text.size() < size) {
+    if (rng() % 500 == 0) text += "Saffron ";
+    text += kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))];
+    text += ' ';
+    if (++on_line == 12 + static_cast<int>(rng() % 6)) {
+      text += "\r\n";
+      on_line = 0;
+    }
+  }
+  return text;
+}
+
+// A recipe file of n recipes in a temporary directory, made once per size.
+struct RecipeDir {
+  explicit RecipeDir(int n) : t(xbase::HostFileSystem(), dir.path()) {
+    Session& s = t.s;
+    s.g.DAT_DRV = "C:" + dir.path();
+    std::replace(s.g.DAT_DRV.begin(), s.g.DAT_DRV.end(), '/', '\\');
+    s.g.SYS_DRV = s.g.DAT_DRV;
+    s.g.HARD_DRV = true;
+    FILL_NAMES(s, 0);
+    s.g.RFILE = "RECIPES";
+    FILL_NAMES(s, 1);
+    CreateRecipeFile(s, "BENCH");
+    // Without the index while filling, then INDEX ON: the file a user's
+    // years of typing would leave.
+    (void)s.db.Select(rf::kArea);
+    (void)s.db.Use(s.g.FN[5]);
+    std::mt19937 rng(42);
+    for (int k = 1; k <= n; ++k) {
+      (void)s.db.AppendBlank();
+      (void)s.db.ReplaceNum(rf::RNUM, k);
+      (void)s.db.ReplaceStr(rf::NAME, "RECIPE NUMBER " + std::to_string(k));
+      (void)s.db.ReplaceStr(rf::KING, k % 97 == 0 ? "chicken, rice" : "beef, onions");
+      (void)s.db.ReplaceStr(rf::SOURCE, "Family cookbook page " + std::to_string(k % 300));
+      (void)s.db.ReplaceStr(rf::TXT, Instructions(rng));
+      (void)s.db.ReplaceBool(rf::TAG, k % 2 == 0);
+    }
+    (void)s.db.IndexOn("rnum", s.g.NX[6]);
+    s.db.CloseArea();
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
+      xbase::CopyHostFile(dir.File(std::string("RECIPES") + ext), dir.File(std::string("ORIG") + ext));
+    }
+  }
+  Session& s() { return t.s; }
+  std::string File(const std::string& name) const { return dir.File(name); }
+  void Open() { rf::OpenRecipeFile(t.s, "BENCH"); }
+  // The recipe file as it was made (after a delete changed it).
+  void Restore() {
+    t.s.db.CloseArea();
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
+      xbase::CopyHostFile(dir.File(std::string("ORIG") + ext), dir.File(std::string("RECIPES") + ext));
+    }
+  }
+  std::uint64_t Size(const std::string& name) const {
+    auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), dir.File(name));
+    return bytes.ok() ? bytes->size() : 0;
+  }
+
+  xbase::ScopedTempDir dir;
+  testing::TestSession t;
+};
+
+RecipeDir& Dir(int n) {
+  static std::map<int, std::unique_ptr<RecipeDir>> dirs;
+  auto& d = dirs[n];
+  if (!d) d = std::make_unique<RecipeDir>(n);
+  return *d;
+}
+
+void Report(benchmark::State& state) { state.counters["maxrss_MiB"] = MaxRssMiB(); }
+
+// +, -, G: going to a recipe and drawing it (record, memo, wrap, screen,
+// the highlighted field again), spread over the whole file.
+void BM_DrawRecipe(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RecipeDir& d = Dir(n);
+  d.Open();
+  Session& s = d.s();
+  int k = 0;
+  for (auto _ : state) {
+    k = (k + 997) % n;
+    (void)s.db.Goto(static_cast<std::uint32_t>(k + 1));
+    const RecipeShow show = ReadShow(s, "BENCH");
+    benchmark::DoNotOptimize(console::MLCOUNT(show.TXT, kInstructionsWidth));
+    SHOWRECP(s, show, 1);
+    ShowField(s, show, 4, 1);
+    s.con.Refresh();
+  }
+  s.db.CloseArea();
+  Report(state);
+}
+BENCHMARK(BM_DrawRecipe)->Arg(1000)->Arg(9999)->Unit(benchmark::kMicrosecond);
+
+// FIND_TEXT with its form typed: main ingredients only, or instructions.
+void Search(benchmark::State& state, const std::string& form) {
+  RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  d.Open();
+  Session& s = d.s();
+  std::vector<std::string> slots(s.db.LastRec());
+  for (auto _ : state) {
+    std::fill(slots.begin(), slots.end(), std::string());
+    d.t.keys().Type(form);
+    benchmark::DoNotOptimize(FIND_TEXT(s, slots));
+  }
+  s.db.CloseArea();
+  Report(state);
+}
+void BM_SearchHeader(benchmark::State& state) { Search(state, "\rCHICKEN\r\r\r"); }
+void BM_SearchInstructions(benchmark::State& state) { Search(state, "\r\r\rSAFFRON\r"); }
+BENCHMARK(BM_SearchHeader)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchInstructions)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+void ReadAtOnce(benchmark::State& state, const char* name) {
+  RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File(name));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.Size(name)));
+  Report(state);
+}
+void BM_ReadDbfAtOnce(benchmark::State& state) { ReadAtOnce(state, "RECIPES.DBF"); }
+void BM_ReadDbtAtOnce(benchmark::State& state) { ReadAtOnce(state, "RECIPES.DBT"); }
+BENCHMARK(BM_ReadDbfAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDbtAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+void BM_GrepDbt(benchmark::State& state) {
+  RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  const std::string command = "grep -c -i SAFFRON '" + d.File("RECIPES.DBT") + "' > /dev/null";
+  for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+  Report(state);
+}
+BENCHMARK(BM_GrepDbt)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// MPRN_REC to the file R1.TXT (removed between runs): F, the default name,
+// then `what` at alert 7.
+void PrintToFile(benchmark::State& state, char what) {
+  RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  d.Open();
+  Session& s = d.s();
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    d.t.keys().Type(std::string("F\r") + what);
+    benchmark::DoNotOptimize(MPRN_REC(s));
+    state.PauseTiming();
+    bytes = d.Size("R1.TXT");
+    std::remove(d.File("R1.TXT").c_str());
+    state.ResumeTiming();
+  }
+  s.db.CloseArea();
+  state.counters["file_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  Report(state);
+}
+void BM_PrintContentsToFile(benchmark::State& state) { PrintToFile(state, 'C'); }
+void BM_PrintAllToFile(benchmark::State& state) { PrintToFile(state, 'A'); }
+BENCHMARK(BM_PrintContentsToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintAllToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The contents page's bytes written to a file in one write.
+void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
+  RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  const std::string bytes(static_cast<std::size_t>(state.range(0)) * 59 + 100, 'x');
+  xbase::FileSystem& fs = xbase::HostFileSystem();
+  for (auto _ : state) {
+    auto file = fs.Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
+    (void)(*file)->WriteAt(0, bytes);
+    (void)(*file)->Sync();
+  }
+  Report(state);
+}
+BENCHMARK(BM_WriteContentsBytesAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// D on the middle recipe, answered Y: pack and renumber.  Against the
+// engine's PACK of the same table with the same record deleted.
+void Delete(benchmark::State& state, bool viewer) {
+  const int n = static_cast<int>(state.range(0));
+  RecipeDir& d = Dir(n);
+  Session& s = d.s();
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.Restore();
+    d.Open();
+    (void)s.db.Goto(static_cast<std::uint32_t>(n / 2));
+    Viewer v;
+    v.SHOW = ReadShow(s, "BENCH");
+    if (viewer) d.t.keys().Type("Y\r");
+    state.ResumeTiming();
+    if (viewer) {
+      benchmark::DoNotOptimize(REC_DEL(s, v));
+    } else {
+      (void)s.db.Delete();
+      (void)s.db.Pack();
+    }
+  }
+  d.Restore();
+  Report(state);
+}
+void BM_DeleteRecipe(benchmark::State& state) { Delete(state, true); }
+void BM_EnginePackAlone(benchmark::State& state) { Delete(state, false); }
+BENCHMARK(BM_DeleteRecipe)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnginePackAlone)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace pantrix
+
+BENCHMARK_MAIN();
