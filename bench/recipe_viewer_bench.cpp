@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -108,8 +109,9 @@ struct RecipeDir {
     }
   }
   std::uint64_t Size(const std::string& name) const {
-    auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), dir.File(name));
-    return bytes.ok() ? bytes->size() : 0;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(dir.File(name), ec);
+    return ec ? 0 : size;
   }
 
   xbase::ScopedTempDir dir;
