@@ -88,7 +88,7 @@ TEST_F(RecipeFileFull, AddIsRefusedAndTheFilesStayAsTheyWere) {
   FILL_NAMES(ss, 1);
   ASSERT_TRUE(ss.db.Select(5).ok());
   ASSERT_TRUE(ss.db.Use(ss.g.FN[5]).ok());
-  for (int k = 1; k <= kMaxRecipes; ++k) {
+  for (std::uint32_t k = 1; k <= recipe_file::kMaxRecipes; ++k) {
     ASSERT_TRUE(ss.db.AppendBlank().ok());
     ASSERT_TRUE(ss.db.ReplaceNum(recipe_file::RNUM, k).ok());
   }

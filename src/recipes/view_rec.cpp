@@ -99,7 +99,7 @@ void GotoRecipe(Session& s, Viewer& v) {
 // A: a blank recipe appended as the new last one.
 void AddRecipe(Session& s, Viewer& v) {
   // RNUM holds four digits: a 10,000th recipe could not be numbered.
-  if (v.HOWMANY >= kMaxRecipes) {
+  if (static_cast<std::uint32_t>(v.HOWMANY) >= rf::kMaxRecipes) {
     Notice(s, "This recipe file is full (9,999 recipes).", 3);
     return;
   }

@@ -44,7 +44,6 @@ struct Viewer {
 };
 
 inline constexpr int kInstructionsWidth = 70;
-inline constexpr int kMaxRecipes = 9999;  // RNUM is N 4
 
 // VIEW_REC(): Recipes, "Edit".  Returns 0.
 int VIEW_REC(Session& s);
