@@ -39,6 +39,8 @@ class FileSystemSink final : public console::PrintSink {
       : file_(std::move(file)), name_(std::move(name)) {}
   bool Write(std::string_view bytes) override {
     if (!status_.ok()) return false;
+    // A block already as large as ours goes to the file as it is.
+    if (pending_.empty() && bytes.size() >= kBlock) return WriteOut(bytes);
     pending_.append(bytes);
     return pending_.size() < kBlock || Flush();
   }
@@ -55,13 +57,18 @@ class FileSystemSink final : public console::PrintSink {
   bool Flush() {
     if (!status_.ok()) return false;
     if (pending_.empty()) return true;
-    status_ = file_->WriteAt(offset_, pending_);
+    if (!WriteOut(pending_)) return false;
+    pending_.clear();
+    return true;
+  }
+
+  bool WriteOut(std::string_view bytes) {
+    status_ = file_->WriteAt(offset_, bytes);
     if (!status_.ok()) {
       errno = status_.os_error();
       return false;
     }
-    offset_ += pending_.size();
-    pending_.clear();
+    offset_ += bytes.size();
     return true;
   }
 

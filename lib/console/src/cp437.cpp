@@ -156,17 +156,24 @@ int DecodeUtf8(std::string_view bytes, char32_t* ch) {
   return len;
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  const std::size_t n = cp437.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Printable ASCII is itself: a run of it is copied at once.
+    std::size_t run = i;
+    while (run < n && static_cast<std::uint8_t>(cp437[run]) - 0x20u < 0x5Fu) ++run;
+    out.append(cp437.data() + i, run - i);
+    if (run == n) return;
+    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(cp437[run])));
+    i = run + 1;
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      out.push_back(c);  // printable ASCII is itself
-    } else {
-      AppendUtf8(out, Cp437ToUnicode(code));
-    }
-  }
+  AppendCp437AsUtf8(out, cp437);
   return out;
 }
 

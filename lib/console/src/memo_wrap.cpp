@@ -2,6 +2,9 @@
 // built on it, MEMOLINE, MLCOUNT and MemoLines.
 #include "memo_wrap.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "console/memo_edit.h"
@@ -16,6 +19,25 @@ int Advance(char c, int col, int tab_size) {
   return c == '\t' ? tab_size - col % tab_size : 1;
 }
 
+// Offset of the first tab, CR or LF in text[from, to), or `to`.  Eight
+// bytes are looked at together: a word holding no byte below 14 holds none
+// of the three.
+std::size_t FindTabOrLineEnd(std::string_view text, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (((w - kOnes * 14) & ~w & kHighs) != 0) break;
+  }
+  for (; i < to; ++i) {
+    const char c = text[i];
+    if (c == '\t' || c == '\n' || c == '\r') return i;
+  }
+  return to;
+}
+
 }  // namespace
 
 std::size_t HardEndLength(std::string_view text, std::size_t pos) {
@@ -24,7 +46,7 @@ std::size_t HardEndLength(std::string_view text, std::size_t pos) {
   return text[pos] == '\n' ? 1 : 0;
 }
 
-WrappedLine WrapLine(std::string_view text, std::size_t start, int width, int tab_size) {
+WrappedLine WrapLinePlain(std::string_view text, std::size_t start, int width, int tab_size) {
   const std::size_t n = text.size();
   std::size_t i = start;
   int col = 0;
@@ -44,6 +66,29 @@ WrappedLine WrapLine(std::string_view text, std::size_t start, int width, int ta
   // One word fills the line: cut it.  A line always takes at least one
   // character, so wrapping always gets on (a tab wider than the line).
   if (i == start) ++i;
+  return {start, i - start, i, LineEnd::kCut};
+}
+
+WrappedLine WrapLine(std::string_view text, std::size_t start, int width, int tab_size) {
+  // Without a tab among the first width + 1 characters every character is
+  // one column wide, and the line is found with a few block searches.
+  const std::size_t n = text.size();
+  const std::size_t window_end = std::min(n, start + static_cast<std::size_t>(width) + 1);
+  const std::size_t found = FindTabOrLineEnd(text, start, window_end);
+  if (found < window_end) {
+    if (text[found] == '\t') return WrapLinePlain(text, start, width, tab_size);
+    return {start, found - start, found + HardEndLength(text, found), LineEnd::kHard};
+  }
+  if (n - start <= static_cast<std::size_t>(width)) return {start, n - start, n, LineEnd::kLast};
+  const std::size_t i = start + static_cast<std::size_t>(width);  // the first that does not fit
+  if (text[i] == ' ') return {start, i - start, i + 1, LineEnd::kBlank};
+  if (i > start + 1) {
+    const void* blank = memrchr(text.data() + start + 1, ' ', i - (start + 1));
+    if (blank != nullptr) {
+      const auto b = static_cast<std::size_t>(static_cast<const char*>(blank) - text.data());
+      return {start, b - start, b + 1, LineEnd::kBlank};
+    }
+  }
   return {start, i - start, i, LineEnd::kCut};
 }
 
@@ -67,6 +112,8 @@ int ColumnAfter(std::string_view text, std::size_t start, std::size_t stop, int 
 }
 
 std::string ExpandLine(std::string_view text, const WrappedLine& line, int tab_size) {
+  const std::string_view shown = text.substr(line.start, line.length);
+  if (shown.find('\t') == std::string_view::npos) return std::string(shown);
   std::string out;
   out.reserve(line.length);
   for (std::size_t i = line.start; i < line.start + line.length; ++i) {

@@ -50,6 +50,9 @@ struct WrappedLine {
 // The line of `text` that starts at `start` (REQUIRES: start <= size, a line
 // start, width >= 1, tab_size >= 1).
 WrappedLine WrapLine(std::string_view text, std::size_t start, int width, int tab_size);
+// The same line found character by character, the rule as it reads:
+// WrapLine takes this way only for lines with a tab.
+WrappedLine WrapLinePlain(std::string_view text, std::size_t start, int width, int tab_size);
 
 // Length in bytes of the hard line end at `pos` (2 for CR LF, 1 for a lone CR
 // or LF), 0 when there is none.

@@ -1,6 +1,7 @@
 // The wrap rule as MEMOLINE and MLCOUNT give it, case by case.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,3 +100,34 @@ TEST(MemoWrap, LinesTileTheText) {
 
 }  // namespace
 }  // namespace console
+
+// WrapLine finds lines without a tab by block searches; on every kind of
+// text it must end each line where the character-by-character rule does.
+TEST(MemoWrap, BlockSearchAgreesWithThePlainRule) {
+  const std::vector<std::string> pieces = {
+      "a", "chili", "con", "carne", "supercalifragilisticexpialidocious" + std::string(60, 'x'),
+      " ", "  ", "\t", "\t\t", "\r\n", "\r\n\r\n", "\n", "\r", "\x8D", "\x81\x82\xE1\xFB", "\x01\x0E\x7F",
+      std::string(70, 'w'), std::string(69, 'v') + " ", std::string(71, 'u'), "1/2 cup,"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = static_cast<int>(next() % 60);
+    for (int k = 0; k < count; ++k) text += pieces[next() % pieces.size()];
+    for (int width : {1, 2, 3, 7, 8, 9, 16, 40, 69, 70, 71, 79}) {
+      for (int tab_size : {1, 4, 8}) {
+        std::size_t pos = 0;
+        for (;;) {
+          const memo::WrappedLine plain = memo::WrapLinePlain(text, pos, width, tab_size);
+          ASSERT_EQ(memo::WrapLine(text, pos, width, tab_size), plain)
+              << "round " << round << " width " << width << " tab " << tab_size << " at " << pos;
+          if (plain.end == memo::LineEnd::kLast) break;
+          pos = plain.next;
+        }
+      }
+    }
+  }
+}

@@ -133,22 +133,25 @@ void Printer::FlushFile() {
 void Printer::SayAt(int row, int col, std::string_view cp437_text) {
   if (row < 0) row = 0;
   if (col < 0) col = 0;
-  std::string out;
+  // Written straight into what is held for the file or the port.
+  std::string& out = file_ == nullptr ? job_ : file_held_;
   if (row < row_) {
     out += '\f';
     row_ = col_ = 0;
   }
-  for (; row_ < row; ++row_) out += "\r\n";
-  if (!out.empty() && out.back() == '\n') col_ = 0;
+  if (row > row_) {
+    for (; row_ < row; ++row_) out += "\r\n";
+    col_ = 0;
+  }
   if (col < col_) {
     out += '\r';
     col_ = 0;
   }
   out.append(static_cast<std::size_t>(col - col_), ' ');
   col_ = col;
-  out += Cp437ToUtf8(cp437_text);
+  AppendCp437AsUtf8(out, cp437_text);
   col_ += static_cast<int>(cp437_text.size());
-  Emit(out);
+  if (file_ != nullptr && file_held_.size() >= kFileBlock) FlushFile();
 }
 
 void Printer::EJECT() {

@@ -237,6 +237,23 @@ TEST(Cp437, Utf8BothWays) {
   EXPECT_EQ(Utf8ToCp437("5 €, \xFF, \xE2\x94"), "5 ?, ?, ??");  // missing, invalid, cut off
 }
 
+// Runs of printable ASCII are copied at once: every byte, alone, in runs and
+// between them, must come out as its own glyph.
+TEST(Cp437, Utf8OfRunsIsUtf8OfEachByte) {
+  std::string text, expected;
+  for (int code = 0; code < 256; ++code) {
+    const std::string run(static_cast<std::size_t>(code % 5), static_cast<char>(code));
+    for (const std::string& piece : {run, std::string("ab c"), run}) {
+      text += piece;
+      for (char c : piece) AppendUtf8(expected, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    }
+  }
+  EXPECT_EQ(Cp437ToUtf8(text), expected);
+  std::string appended = "kept ";
+  AppendCp437AsUtf8(appended, text);
+  EXPECT_EQ(appended, "kept " + expected);
+}
+
 TEST(Cp437, AsciiLookAlikesArePrintable) {
   for (int code = 0; code < 256; ++code) {
     const char c = AsciiLookAlike(static_cast<std::uint8_t>(code));

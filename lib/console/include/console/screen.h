@@ -124,6 +124,8 @@ int UnicodeToCp437(char32_t ch);  // -1 when CP437 has no such character
 void AppendUtf8(std::string& out, char32_t ch);
 // CP437 bytes -> UTF-8 text (every byte shown as its glyph).
 std::string Cp437ToUtf8(std::string_view cp437);
+// Cp437ToUtf8(cp437) appended to `out`.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 // UTF-8 -> CP437; characters CP437 lacks become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
 
