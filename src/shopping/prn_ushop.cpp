@@ -126,10 +126,15 @@ class MasterAlongside {
 };
 
 // The quantity as printed: "1" below 1, else rounded to a whole number
-// (99.5 and above prints 100, not a field overflow).
-std::string QuantityText(double q) {
-  if (q < 1) return "1";
-  return std::to_string(static_cast<long long>(console::RoundHalfAway(q, 0)));
+// (99.5 and above prints 100, not a field overflow), appended to `line`.
+void AppendQuantity(std::string& line, double q) {
+  if (q < 1) {
+    line += '1';
+    return;
+  }
+  char buf[24];
+  const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(console::RoundHalfAway(q, 0)));
+  line.append(buf, static_cast<std::size_t>(n));
 }
 
 // UNPRICE as the field holds it: 5 wide, 2 decimals (" 1.25").  The
@@ -149,11 +154,7 @@ std::string PriceText(double price) {
   return text;
 }
 
-std::string Trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The running total in ten-thousandths of a dollar: price (cents) times
 // quantity (hundredths), exact for every stored pair.
@@ -184,12 +185,17 @@ void PutAt(std::string& line, std::size_t col, std::string_view text) {
 
 // One line, written with one Write: the columns are filled with blanks as
 // the printer would move across them, so the bytes are those of writing
-// each field at its column.
-void PrintLine(const Line& row, Printout& p, Total& total) {
-  std::string line = QuantityText(row.quantity);
+// each field at its column.  `line` is the buffer reused for every line.
+void PrintLine(const Line& row, Printout& p, Total& total, std::string& line) {
+  line.clear();
+  AppendQuantity(line, row.quantity);
   PutAt(line, kDescripCol, row.descrip);
-  PutAt(line, kUnitCol, Trimmed(row.unitsize).empty() ? kNoUnitSize : row.unitsize);
-  PutAt(line, kPriceCol, row.unprice == 0 ? kNoPrice : PriceText(row.unprice));
+  PutAt(line, kUnitCol, IsBlank(row.unitsize) ? kNoUnitSize : row.unitsize);
+  if (row.unprice == 0) {
+    PutAt(line, kPriceCol, kNoPrice);
+  } else {
+    PutAt(line, kPriceCol, PriceText(row.unprice));
+  }
   p.Write(0, line);
   total.Add(row.unprice, row.quantity);
 }
@@ -199,6 +205,7 @@ void PrintList(Session& s, Printout& p) {
   RelationPaused paused(s);
   Total total;
   Line row;
+  std::string line;
   for (const int c : asls) {
     if (p.stopped()) break;
     GoPastCategoryRow(s, c);
@@ -209,7 +216,7 @@ void PrintList(Session& s, Printout& p) {
       if (itemno >= c + 100) break;
       row.quantity = Check(s, kProc, s.db.GetNum(usrshop_table::QUANTITY));
       master.Fill(itemno, row);
-      PrintLine(row, p, total);
+      PrintLine(row, p, total, line);
       printed = true;
       if (!p.NextRow()) break;
       Check(s, kProc, s.db.Skip());

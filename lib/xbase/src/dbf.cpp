@@ -262,6 +262,10 @@ Status Table::Goto(std::uint32_t recno) {
 }
 
 int Table::FieldIndex(std::string_view name) const {
+  // Names are stored and mostly asked for in upper case: an exact match
+  // is tried first, the comparison without case only when none is found.
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name == name) return static_cast<int>(i);
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (EqualsIgnoreCase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <set>
 
@@ -136,6 +137,34 @@ double ParseNumber(std::string_view raw) {
   while (b < e && raw[b] == ' ') ++b;
   while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
   if (b < e && raw[b] == '+') ++b;
+  // Most stored numbers are plain digits with an optional point and sign:
+  // digits / 10^decimals is the same correctly rounded double from_chars
+  // gives while both are exact (below 2^53 and 10^15).
+  {
+    std::size_t i = b;
+    const bool negative = i < e && raw[i] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (; i < e; ++i) {
+      const char c = raw[i];
+      if (c >= '0' && c <= '9') {
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        ++count;
+        if (decimals >= 0) ++decimals;
+      } else if (c == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == e && count > 0 && count <= 15) {
+      static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const double v = static_cast<double>(digits) / kPow10[decimals < 0 ? 0 : decimals];
+      return negative ? -v : v;
+    }
+  }
   double v = 0;
   auto [ptr, ec] = std::from_chars(raw.data() + b, raw.data() + e, v);
   if (ec != std::errc() || !std::isfinite(v)) return 0;

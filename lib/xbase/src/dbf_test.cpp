@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "dbf_format.h"
 #include "fixture_files.h"
 #include "mem_file_system.h"
 #include "table_builder.h"
@@ -11,6 +15,32 @@
 
 namespace xbase {
 namespace {
+
+// A number field's text reads as the double strtod rounds it to, whether it
+// is plain digits (the common case) or anything else the field may hold.
+TEST(DbfNumberText, ReadsAsTheCorrectlyRoundedValue) {
+  const char* const texts[] = {"    12.50", "-0.5", "  99.99", "1.", ".5", "-.25", "+7",
+                               "0.1", "   3.14159265358979", "123456789012345",
+                               "1234567890123456", "0.000000000000001", "-0", "1e5",
+                               "  42 "};
+  for (const char* text : texts) {
+    std::string t(text);
+    std::string trimmed = t.substr(t.find_first_not_of(' '));
+    if (trimmed[0] == '+') trimmed.erase(0, 1);
+    EXPECT_EQ(dbf_format::ParseNumber(t), std::strtod(trimmed.c_str(), nullptr)) << '"' << t << '"';
+  }
+  EXPECT_TRUE(std::signbit(dbf_format::ParseNumber("-0")));
+  EXPECT_EQ(dbf_format::ParseNumber(std::string_view("  17\0\0", 6)), 17);
+  // Every stored price and quantity of two decimals.
+  for (int cents = -99999; cents <= 99999; cents += 7) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%8.2f", cents / 100.0);
+    EXPECT_EQ(dbf_format::ParseNumber(buf), std::strtod(buf, nullptr)) << buf;
+  }
+  // Text that is no number, or is none any more after a sign or point.
+  for (const char* text : {"", "     ", "-", ".", "abc", "*****", "- 5"})
+    EXPECT_EQ(dbf_format::ParseNumber(text), 0) << '"' << text << '"';
+}
 
 // The six fields of every table under fixtures/xbase.
 std::vector<FieldDef> FoodFields() {
