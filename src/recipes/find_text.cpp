@@ -173,26 +173,41 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   std::string upper;
 
   bool any = false;
+  auto header_holds = [&header](std::string_view record) {
+    for (const HeaderSearch& h : header) {
+      if (h.finder.In(record.substr(h.field.offset, h.field.len))) return true;
+    }
+    return false;
+  };
+  auto found = [&](std::uint32_t r) {
+    const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
+    findarry[r - 1] = std::to_string(number) + " " + Check(s, kProc, s.db.GetStr(rf::NAME));
+    any = true;
+  };
   // Recipe k is record k: the scan goes through the records in order,
   // which is also the order of the index.
   const std::uint32_t last = std::min<std::uint32_t>(s.db.LastRec(), static_cast<std::uint32_t>(findarry.size()));
+  if (texts.txt.empty()) {
+    // The header fields alone: the records' bytes are looked at as the
+    // table's blocks are read, and only a match moves the pointer.
+    Check(s, kProc, s.db.ScanRecords([&](std::uint32_t r, std::string_view record) {
+      if (r > last) return false;
+      if (progress) progress(static_cast<int>(r));
+      if (header_holds(record)) {
+        Check(s, kProc, s.db.Goto(r));
+        found(r);
+      }
+      return true;
+    }));
+    return any;
+  }
   for (std::uint32_t r = 1; r <= last; ++r) {
     Check(s, kProc, s.db.Goto(r));
     if (progress) progress(static_cast<int>(r));
-    const std::string_view record = s.db.RecordBytes();
-    bool match = false;
-    for (const HeaderSearch& h : header) {
-      if (h.finder.In(record.substr(h.field.offset, h.field.len))) {
-        match = true;
-        break;
-      }
-    }
     // The memo is read only when its text is searched for.
-    if (!match && !texts.txt.empty()) match = MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper);
-    if (match) {
-      const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
-      findarry[r - 1] = std::to_string(number) + " " + Check(s, kProc, s.db.GetStr(rf::NAME));
-      any = true;
+    if (header_holds(s.db.RecordBytes()) ||
+        MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper)) {
+      found(r);
     }
   }
   return any;

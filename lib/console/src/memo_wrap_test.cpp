@@ -98,9 +98,6 @@ TEST(MemoWrap, LinesTileTheText) {
   }
 }
 
-}  // namespace
-}  // namespace console
-
 // WrapLine finds lines without a tab by block searches; on every kind of
 // text it must end each line where the character-by-character rule does.
 TEST(MemoWrap, BlockSearchAgreesWithThePlainRule) {
@@ -131,3 +128,6 @@ TEST(MemoWrap, BlockSearchAgreesWithThePlainRule) {
     }
   }
 }
+
+}  // namespace
+}  // namespace console

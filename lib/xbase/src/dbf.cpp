@@ -216,6 +216,32 @@ void Table::SetPhantom() {
   record_.assign(static_cast<std::size_t>(record_length_), ' ');
 }
 
+Status Table::ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each) {
+  if (broken_) return Broken();
+  const auto rl = static_cast<std::size_t>(record_length_);
+  const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
+  for (std::uint32_t first = 1; first <= record_count_; first += per_block) {
+    const std::uint32_t n = std::min(per_block, record_count_ - first + 1);
+    const std::uint64_t offset = static_cast<std::uint64_t>(header_length_) + std::uint64_t{first - 1} * rl;
+    std::string block;
+    block.swap(scan_);  // kept across calls, and safe from a nested scan
+    Status s = file_->ReadAt(offset, n * rl, &block);
+    if (!s.ok()) return s;
+    if (block.size() < n * rl) {
+      const auto whole = static_cast<std::uint32_t>(block.size() / rl);
+      return Status::Corruption(path_ + ": record " + Number(first + whole) + " is cut short");
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+      if (!each(first + k, std::string_view(block).substr(k * rl, rl))) {
+        scan_.swap(block);
+        return Status::Ok();
+      }
+    }
+    scan_.swap(block);
+  }
+  return Status::Ok();
+}
+
 Status Table::Broken() const {
   return Status::IOError(path_ + ": a rewrite did not finish; open the table again");
 }

@@ -161,6 +161,11 @@ std::string_view Workspace::RecordBytes() const {
   return a.table->record();
 }
 
+Status Workspace::ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each) {
+  if (!Used()) return NoTable(selected());
+  return impl_->current().table->ScanRecords(each);
+}
+
 Result<std::string> Workspace::GetMemo(std::string_view field) const {
   Result<int> i = impl_->TypedField(selected(), field, "M", "memo");
   if (!i.ok()) return i.status();

@@ -271,5 +271,49 @@ TEST(WorkAreaMove, RecordBytesAreTheCurrentRecordAsStored) {
   EXPECT_EQ(db.RecordBytes(), std::string(14, ' '));
 }
 
+
+// ScanRecords: every record's stored bytes in record order, across several
+// read blocks, the pointer left alone, moves inside allowed, and a stop.
+TEST(WorkAreaMove, ScanRecordsGivesEveryRecordAsGotoDoes) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  TableBuilder b(fs, "/d/wide.dbf");
+  b.Field("NUM", 'N', 4).Field("NAME", 'C', 200);
+  constexpr int kRecords = 700;  // 205-byte records: three blocks
+  for (int i = 1; i <= kRecords; ++i) {
+    b.Row({std::to_string(i), std::string(static_cast<std::size_t>(1 + i % 190), static_cast<char>('a' + i % 26))},
+          i % 7 == 0);
+  }
+  ASSERT_TRUE(b.Build().ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Use("/d/wide.dbf").ok());
+  std::vector<std::string> expected;
+  for (std::uint32_t r = 1; r <= kRecords; ++r) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    expected.emplace_back(db.RecordBytes());
+  }
+  ASSERT_TRUE(db.Goto(5).ok());
+  std::vector<std::string> seen;
+  ASSERT_TRUE(db.ScanRecords([&](std::uint32_t r, std::string_view bytes) {
+                  EXPECT_EQ(r, seen.size() + 1);
+                  seen.emplace_back(bytes);
+                  if (r % 100 == 0) {
+                    EXPECT_TRUE(db.Goto(r).ok());  // a match looked at
+                  }
+                  return true;
+                }).ok());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(db.Recno(), 700u);
+  ASSERT_TRUE(db.Goto(5).ok());
+  int calls = 0;
+  ASSERT_TRUE(db.ScanRecords([&](std::uint32_t r, std::string_view) {
+                  ++calls;
+                  return r < 3;
+                }).ok());
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(db.Recno(), 5u);
+  EXPECT_EQ(db.RecordBytes(), expected[4]);
+}
+
 }  // namespace
 }  // namespace xbase

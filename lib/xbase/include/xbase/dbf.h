@@ -33,6 +33,7 @@
 // Thread safety: none; one thread uses a Table.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,11 @@ class Table {
   bool deleted() const { return record_[0] == '*'; }
   // The whole buffer: the deletion flag, then the fields back to back.
   std::string_view record() const { return record_; }
+  // Calls each(recno, bytes) with every record as stored, in record order,
+  // until it returns false; the records are read in large blocks into a
+  // buffer of their own, so the current record stays as it was and each
+  // may move it.  IOError or Corruption as Goto gives them.
+  Status ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each);
   // The raw bytes of field i (as stored: padded, right-aligned numbers ...).
   std::string_view Raw(int i) const {
     return std::string_view(record_).substr(offsets_[static_cast<std::size_t>(i)],
@@ -240,6 +246,7 @@ class Table {
   std::string window_;
   std::uint32_t window_first_ = 0;  // record number of window_'s first record
   std::uint32_t window_count_ = 0;
+  std::string scan_;  // ScanRecords' blocks
   std::string scratch_;
 };
 

@@ -164,6 +164,10 @@ class Workspace {
   // records; valid until the pointer moves.  Blanks on the phantom record,
   // empty when the area is empty.
   std::string_view RecordBytes() const;
+  // Every record of the current area as RecordBytes would give it, in record
+  // order, read in large blocks without moving the pointer (each may move
+  // it), until each returns false.  For scans over the bytes of a whole table.
+  Status ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each);
 
   // REPLACE field WITH value: stores the value in the current record and
   // writes it; every open index moves the record to its new key at once.
