@@ -2,6 +2,7 @@
 // (prn_ushop.h).
 #include "shopping/prn_ushop.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -133,8 +134,8 @@ void AppendQuantity(std::string& line, double q) {
     return;
   }
   char buf[24];
-  const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(console::RoundHalfAway(q, 0)));
-  line.append(buf, static_cast<std::size_t>(n));
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(console::RoundHalfAway(q, 0))).ptr;
+  line.append(buf, end);
 }
 
 // UNPRICE as the field holds it: 5 wide, 2 decimals (" 1.25").  The
