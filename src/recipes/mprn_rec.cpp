@@ -27,7 +27,6 @@ namespace key = console::key;
 constexpr std::string_view kProc = "MPRN_REC";
 constexpr int kWhatToPrintAlert = 7;
 constexpr int kNoRoomAlert = 25;
-constexpr std::string_view kPagePrompt = "Press [ESC] to abort, any other key to continue.";
 constexpr std::string_view kAnyKey = "Press any key to continue.";
 
 constexpr int kPrinterLastRow = 59;  // a page is ejected before row 60
@@ -44,14 +43,6 @@ std::string Upper(std::string text) {
 }
 
 std::string Today() { return calendar::Dtoc(calendar::Date::Today()); }
-
-// The screen pause between pages: true to go on (the screen cleared).
-bool ScreenPause(Session& s) {
-  ShowMessage(s, kPagePrompt);
-  if (s.con.INKEY(0) == key::kEsc) return false;
-  s.con.Clear();
-  return true;
-}
 
 // Goes down to `row`, the row after a piece's last line, writing nothing
 // there: the line end that closes a piece on the printer and in a file.
@@ -83,14 +74,14 @@ void PrintAll(Session& s, Printout& out) {
   (void)PRN_CON(s, out);
   if (out.to_screen()) {
     if (s.con.LASTKEY() == key::kEsc) return;
-    if (!ScreenPause(s)) return;
+    if (!out.ScreenPause()) return;
   }
   Check(s, kProc, s.db.GoTop());
   while (!s.db.Eof()) {
     NewPiece(out);
     const int row = PREC(s, out);
     if (out.to_screen()) {
-      if (row == -1 || !ScreenPause(s)) return;
+      if (row == -1 || !out.ScreenPause()) return;
     }
     Check(s, kProc, s.db.Skip());
   }
@@ -100,7 +91,7 @@ void PrintTagged(Session& s, Printout& out) {
   while (!s.db.Eof()) {
     NewPiece(out);
     (void)PREC(s, out);  // an Esc in its pages cuts only this recipe short
-    if (out.to_screen() && !ScreenPause(s)) return;
+    if (out.to_screen() && !out.ScreenPause()) return;
     Check(s, kProc, s.db.Skip());
   }
 }
@@ -145,7 +136,7 @@ int PRN_CON(Session& s, Printout& out) {
       TOP_HEAD(s, s.g.RFILE, ++page);
       row = kContentsFirstRow;
     } else if (out.to_screen() && row > kScreenLastRow) {
-      if (!ScreenPause(s)) return 1;
+      if (!out.ScreenPause()) return 1;
       TOP_HEAD(s, s.g.RFILE, page);
       row = kContentsFirstRow;
     }
@@ -193,7 +184,7 @@ int PREC(Session& s, Printout& out) {
       out.Eject();
       row = kContinuedRecipeRow;
     } else if (out.to_screen() && row > kScreenLastRow) {
-      if (!ScreenPause(s)) return -1;
+      if (!out.ScreenPause()) return -1;
       row = 1;
     }
     out.Say(row++, margin, line);
