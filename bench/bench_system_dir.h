@@ -15,7 +15,10 @@ namespace bench_system_dir {
 // arrays are filled and every system table is installed with its starting
 // contents; no table is left open.
 struct InstalledDir {
-  InstalledDir() : t(std::make_unique<pantrix::testing::TestSession>(xbase::HostFileSystem(), dir.path())) {
+  // `fs` is the file system the session works through (the host's, or a
+  // layer over it that counts what is opened).
+  explicit InstalledDir(xbase::FileSystem& fs = xbase::HostFileSystem())
+      : t(std::make_unique<pantrix::testing::TestSession>(fs, dir.path())) {
     pantrix::Session& s = t->s;
     s.g.SYS_DRV = "C:" + dir.path();
     for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "app/file_ck.h"
 #include "console/keys.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
@@ -23,10 +22,10 @@
 #include "data/menu_table.h"
 #include "menus/maddshop.h"
 #include "menus/mk_menu.h"
+#include "bench_system_dir.h"
 #include "open_counter.h"
 #include "recipes/recipe_create.h"
 #include "recipes/recipe_file.h"
-#include "temp_dir.h"
 #include "xbase/file_system.h"
 
 namespace {
@@ -45,14 +44,8 @@ std::string FileName(int f) {
 
 // The plan's system directory and recipe files, made once for all runs.
 struct PlanDir {
-  PlanDir() : counter(xbase::HostFileSystem()), t(std::make_unique<pantrix::testing::TestSession>(counter, dir.path())) {
-    Session& s = t->s;
-    s.g.SYS_DRV = "C:" + dir.path();
-    for (char& c : s.g.SYS_DRV) c = c == '/' ? '\\' : c;
-    s.g.DAT_DRV = s.g.SYS_DRV;
-    s.g.HARD_DRV = true;
-    pantrix::FILL_NAMES(s, 0);
-    pantrix::FILE_CK(s, 0);
+  PlanDir() {
+    Session& s = installed.t->s;
     // 99 items of category 1 that do not add up: every transfer after the
     // first leaves the shopping list as it is.
     pantrix::masshop_table::Open(s, "BENCH");
@@ -91,11 +84,10 @@ struct PlanDir {
     }
     s.db.CloseAll();
   }
-  Session& s() { return t->s; }
+  Session& s() { return installed.t->s; }
 
-  xbase::ScopedTempDir dir;
-  xbase::OpenCounter counter;
-  std::unique_ptr<pantrix::testing::TestSession> t;
+  xbase::OpenCounter counter{xbase::HostFileSystem()};
+  bench_system_dir::InstalledDir installed{counter};
 };
 
 PlanDir& Plan() {
@@ -109,7 +101,7 @@ void BM_MenuToShoppingAll(benchmark::State& state) {
   pantrix::menu_table::Open(s, "BENCH");
   for (auto _ : state) {
     p.counter.Reset();
-    p.t->keys().PushCode('A');
+    p.installed.t->keys().PushCode('A');
     benchmark::DoNotOptimize(pantrix::MADDSHOP(s));
   }
   int most = 0;
@@ -143,8 +135,8 @@ void EditorSession(benchmark::State& state, const std::vector<int>& cycle) {
   Session& s = Plan().s();
   const int keys = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int k = 0; k < keys; ++k) Plan().t->keys().PushCode(cycle[static_cast<std::size_t>(k) % cycle.size()]);
-    Plan().t->keys().PushCode(console::key::kEsc);
+    for (int k = 0; k < keys; ++k) Plan().installed.t->keys().PushCode(cycle[static_cast<std::size_t>(k) % cycle.size()]);
+    Plan().installed.t->keys().PushCode(console::key::kEsc);
     benchmark::DoNotOptimize(pantrix::MK_MENU(s));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * keys);
