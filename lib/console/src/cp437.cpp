@@ -7,6 +7,8 @@
 // arrows, the house), not control characters: a PC screen shows them as
 // pictures.  Code 0 shows as a blank, 0xFF as a no-break space.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -156,13 +158,42 @@ int DecodeUtf8(std::string_view bytes, char32_t* ch) {
   return len;
 }
 
+namespace {
+
+// True when each of the eight bytes of `w` is printable ASCII (0x20 to
+// 0x7E): none has its high bit set, none is below 0x20, none is 0x7F.  The
+// borrow tricks are exact for "is there any such byte".
+bool AllPrintable(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint64_t below_blank = (w - kOnes * 0x20) & ~w & kHighs;
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  const std::uint64_t is_del = (del - kOnes) & ~del & kHighs;
+  return ((w & kHighs) | below_blank | is_del) == 0;
+}
+
+// Where the run of printable ASCII that starts at `i` ends: eight bytes at
+// a time while they all are, then byte by byte.
+std::size_t PrintableRunEnd(std::string_view text, std::size_t i) {
+  const std::size_t n = text.size();
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if (!AllPrintable(w)) break;
+    i += 8;
+  }
+  while (i < n && static_cast<std::uint8_t>(text[i]) - 0x20u < 0x5Fu) ++i;
+  return i;
+}
+
+}  // namespace
+
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   const std::size_t n = cp437.size();
   std::size_t i = 0;
   while (i < n) {
     // Printable ASCII is itself: a run of it is copied at once.
-    std::size_t run = i;
-    while (run < n && static_cast<std::uint8_t>(cp437[run]) - 0x20u < 0x5Fu) ++run;
+    const std::size_t run = PrintableRunEnd(cp437, i);
     out.append(cp437.data() + i, run - i);
     if (run == n) return;
     AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(cp437[run])));

@@ -254,6 +254,24 @@ TEST(Cp437, Utf8OfRunsIsUtf8OfEachByte) {
   EXPECT_EQ(appended, "kept " + expected);
 }
 
+// The runs are found eight bytes at a time: every byte at every place of a
+// text longer than two such blocks, and texts of every length up to them.
+TEST(Cp437, Utf8OfEveryByteAtEveryPlace) {
+  const std::string ascii = "The quick brown fox, 12 ~jumps~.";
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text = ascii.substr(0, 20);
+      text[at] = static_cast<char>(code);
+      std::string expected;
+      for (char c : text) AppendUtf8(expected, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      ASSERT_EQ(Cp437ToUtf8(text), expected) << "byte " << code << " at " << at;
+    }
+  }
+  for (std::size_t len = 0; len <= ascii.size(); ++len) {
+    EXPECT_EQ(Cp437ToUtf8(ascii.substr(0, len)), ascii.substr(0, len));
+  }
+}
+
 TEST(Cp437, AsciiLookAlikesArePrintable) {
   for (int code = 0; code < 256; ++code) {
     const char c = AsciiLookAlike(static_cast<std::uint8_t>(code));
