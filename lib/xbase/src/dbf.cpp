@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dbf_format.h"
 #include "table_rewrite.h"
@@ -298,6 +299,22 @@ int Table::FieldIndex(std::string_view name) const {
 }
 
 double Table::GetNumber(int i) const { return ParseNumber(Raw(i)); }
+
+RecordLayout::RecordLayout(std::vector<FieldDef> fields) : fields_(std::move(fields)) {
+  std::size_t offset = 1;  // after the deletion flag
+  for (const FieldDef& f : fields_) {
+    offsets_.push_back(offset);
+    offset += static_cast<std::size_t>(f.len);
+  }
+}
+
+int RecordLayout::Find(std::string_view name) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (EqualsIgnoreCase(fields_[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+double RecordLayout::Number(std::string_view record, int i) const { return ParseNumber(Raw(record, i)); }
 
 bool Table::GetLogical(int i) const {
   const char c = Raw(i)[0];

@@ -131,6 +131,11 @@ Result<bool> Workspace::Seek(const Value& key) {
   return impl_->Seek(selected(), key);
 }
 
+Status Workspace::ScanInOrder(const std::function<bool(std::uint32_t, std::string_view)>& each) {
+  if (!Used()) return NoTable(selected());
+  return impl_->ScanInOrder(selected(), each);
+}
+
 std::uint32_t Workspace::Recno() const {
   const Area& a = impl_->current();
   return a.used() ? a.table->recno() : 0;

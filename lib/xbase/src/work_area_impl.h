@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,8 @@ class Workspace::Impl {
   Status Goto(int n, std::uint32_t recno);
   Status Skip(int n, long count);
   Result<bool> Seek(int n, const Value& key);
+  // ScanInOrder on area n (work_area.h).
+  Status ScanInOrder(int n, const std::function<bool(std::uint32_t, std::string_view)>& each);
 
   // After area n moved or changed: every area related from it seeks again.
   Status Moved(int n, int depth = 0);

@@ -179,6 +179,53 @@ Status Workspace::Impl::Skip(int n, long count) {
   return Moved(n);
 }
 
+// The records are read into the table's own buffer, one after the other,
+// and the record the pointer was on is read back at the end.  A filter that
+// may look at areas this one's relation moves is evaluated with those areas
+// where the real moves would put them: that scan moves the pointer for each
+// record (relations following) and puts it back.
+Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_t, std::string_view)>& each) {
+  Area& a = area(n);
+  Table& t = *a.table;
+  const std::uint32_t home = t.recno();
+  const bool home_bof = a.bof;
+  auto visit = [&](std::uint32_t recno, bool* go_on) -> Status {
+    Status s = t.Goto(recno);
+    if (!s.ok()) return s;
+    Result<bool> v = Visible(n);
+    if (!v.ok()) return v.status();
+    if (*v) *go_on = each(recno, t.record());
+    return Status::Ok();
+  };
+  Status result = Status::Ok();
+  if (a.filter && a.relation) {
+    result = GoTop(n);
+    while (result.ok() && !t.at_phantom()) {
+      if (!each(t.recno(), t.record())) break;
+      result = Skip(n, 1);
+    }
+    Status back = Goto(n, home);
+    a.bof = home_bof;
+    return result.ok() ? back : result;
+  }
+  bool go_on = true;
+  if (AreaIndex* index = a.order()) {
+    // A cursor of its own: the area's cursor stays where the pointer is.
+    NtxCursor cursor(index->ntx());
+    result = cursor.First();
+    while (result.ok() && go_on && cursor.valid()) {
+      result = visit(cursor.recno(), &go_on);
+      if (result.ok() && go_on) result = cursor.Next();
+    }
+  } else {
+    for (std::uint32_t r = 1; result.ok() && go_on && r <= t.record_count(); ++r) {
+      result = visit(r, &go_on);
+    }
+  }
+  Status back = t.Goto(home);
+  return result.ok() ? back : result;
+}
+
 Result<bool> Workspace::Impl::Seek(int n, const Value& key) {
   Area& a = area(n);
   AreaIndex* index = a.order();

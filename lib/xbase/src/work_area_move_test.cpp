@@ -315,5 +315,125 @@ TEST(WorkAreaMove, ScanRecordsGivesEveryRecordAsGotoDoes) {
   EXPECT_EQ(db.RecordBytes(), expected[4]);
 }
 
+// ScanInOrder visits what GO TOP and SKIP visit, with the bytes RecordBytes
+// shows there, in every order and visibility, and leaves the pointer (and a
+// related area) where they were.
+struct ScanCase {
+  const char* name;
+  bool hide_deleted;
+  const char* filter;  // "" none
+  bool by_name;        // the index on NAME: reverse record order
+  bool related;        // a relation from the area into a second one
+};
+
+TEST(WorkAreaMove, ScanInOrderVisitsWhatSkipVisits) {
+  const ScanCase cases[] = {
+      {"record order", false, "", false, false},
+      {"record order, deleted hidden", true, "", false, false},
+      {"index order", false, "", true, false},
+      {"index order, deleted hidden", true, "", true, false},
+      {"filter", true, "num > 2 .and. num < 7", true, false},
+      {"filter and relation", true, "num <> 4", true, true},
+      {"relation without filter", true, "", true, true},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemFileSystem fs;
+    ASSERT_TRUE(fs.MakeDir("/d").ok());
+    ASSERT_TRUE(MakeNumbers(fs, 8, {2, 6}).ok());
+    {
+      TableBuilder other(fs, "/d/other.dbf");
+      other.Field("NUM", 'N', 3);
+      for (int i = 1; i <= 8; ++i) other.Row({std::to_string(i)});
+      ASSERT_TRUE(other.Build().ok());
+    }
+    Workspace db(fs);
+    if (c.related) {
+      ASSERT_TRUE(db.Select(2).ok());
+      ASSERT_TRUE(db.Use("/d/other.dbf").ok());
+      ASSERT_TRUE(db.Goto(8).ok());
+      ASSERT_TRUE(db.Select(1).ok());
+    }
+    ASSERT_TRUE(db.Use("/d/nums.dbf").ok());
+    db.SetDeleted(c.hide_deleted);
+    if (c.by_name) {
+      ASSERT_TRUE(db.IndexOn("name", "/d/nums_nm").ok());
+    }
+    ASSERT_TRUE(db.SetFilter(c.filter).ok());
+    std::vector<std::pair<std::uint32_t, std::string>> walked;
+    ASSERT_TRUE(db.GoTop().ok());
+    while (!db.Eof()) {
+      walked.emplace_back(db.Recno(), std::string(db.RecordBytes()));
+      ASSERT_TRUE(db.Skip(1).ok());
+    }
+    if (c.related) {
+      ASSERT_TRUE(db.SetRelation("num", 2).ok());
+    }
+    for (std::uint32_t home : {3u, 9u}) {  // on a record; on the phantom record
+      ASSERT_TRUE(db.Goto(home).ok());
+      const std::string home_bytes(db.RecordBytes());
+      const bool home_bof = db.Bof();
+      std::vector<std::pair<std::uint32_t, std::string>> scanned;
+      ASSERT_TRUE(db.ScanInOrder([&](std::uint32_t r, std::string_view bytes) {
+                      scanned.emplace_back(r, std::string(bytes));
+                      return true;
+                    }).ok());
+      EXPECT_EQ(scanned, walked) << "from " << home;
+      EXPECT_EQ(db.Recno(), home);
+      EXPECT_EQ(db.RecordBytes(), home_bytes);
+      EXPECT_EQ(db.Bof(), home_bof);
+      if (c.related) {
+        ASSERT_TRUE(db.Select(2).ok());
+        EXPECT_EQ(db.Recno(), home == 3 ? 3u : 9u) << "the related area is where the pointer put it";
+        ASSERT_TRUE(db.Select(1).ok());
+      }
+    }
+    // A stop after the second record.
+    int calls = 0;
+    ASSERT_TRUE(db.ScanInOrder([&](std::uint32_t, std::string_view) { return ++calls < 2; }).ok());
+    EXPECT_EQ(calls, std::min<int>(2, static_cast<int>(walked.size())));
+  }
+}
+
+// An order that jumps across the table reads every record right, also those
+// outside the read-ahead window, and records written before the scan.
+TEST(WorkAreaMove, ScanInOrderReadsRecordsFarApartInIndexOrder) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  TableBuilder b(fs, "/d/wide.dbf");
+  b.Field("NUM", 'N', 4).Field("NAME", 'C', 200);
+  constexpr int kRecords = 700;  // 205-byte records: three read blocks
+  for (int i = 1; i <= kRecords; ++i) {
+    // Keys interleave the start and the end of the table.
+    const int key = i % 2 == 1 ? i : kRecords + 1 - i;
+    b.Row({std::to_string(i), "K" + std::to_string(10000 + key)});
+  }
+  ASSERT_TRUE(b.Build().ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Use("/d/wide.dbf").ok());
+  ASSERT_TRUE(db.IndexOn("name", "/d/wide_nm").ok());
+  ASSERT_TRUE(db.Goto(350).ok());
+  ASSERT_TRUE(db.ReplaceStr("NAME", "K00000 first now").ok());
+  const std::vector<std::uint32_t> order = Walk(db);
+  ASSERT_EQ(order.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(order.front(), 350u);
+  std::vector<std::string> expected;
+  for (std::uint32_t r : order) {
+    ASSERT_TRUE(db.Goto(r).ok());
+    expected.emplace_back(db.RecordBytes());
+  }
+  ASSERT_TRUE(db.Goto(1).ok());
+  std::vector<std::uint32_t> seen;
+  std::vector<std::string> bytes_seen;
+  ASSERT_TRUE(db.ScanInOrder([&](std::uint32_t r, std::string_view bytes) {
+                  seen.push_back(r);
+                  bytes_seen.emplace_back(bytes);
+                  return true;
+                }).ok());
+  EXPECT_EQ(seen, order);
+  EXPECT_EQ(bytes_seen, expected);
+  EXPECT_EQ(db.Recno(), 1u);
+}
+
 }  // namespace
 }  // namespace xbase

@@ -59,6 +59,31 @@ struct FieldDef {
 // The fields of a structure-extended table (CREATE without FROM).
 std::vector<FieldDef> StructureExtendedFields();
 
+// Where the fields lie in a record's bytes (the deletion flag, then the
+// fields back to back, as Table::record, ScanRecords and the work areas'
+// RecordBytes / ScanInOrder give them), for reading the fields of many
+// records without looking a name up each time.
+class RecordLayout {
+ public:
+  explicit RecordLayout(std::vector<FieldDef> fields);
+  // The index of the field called `name` (any case), or -1.
+  int Find(std::string_view name) const;
+  const FieldDef& field(int i) const { return fields_[static_cast<std::size_t>(i)]; }
+  // Field i as stored (padded, right-aligned numbers ...).  REQUIRES:
+  // 0 <= i < the number of fields, `record` a whole record of this layout.
+  std::string_view Raw(std::string_view record, int i) const {
+    return record.substr(offsets_[static_cast<std::size_t>(i)],
+                         static_cast<std::size_t>(fields_[static_cast<std::size_t>(i)].len));
+  }
+  // Field i as a number, as Table::GetNumber reads it (blank or unreadable: 0).
+  double Number(std::string_view record, int i) const;
+  static bool Deleted(std::string_view record) { return !record.empty() && record[0] == '*'; }
+
+ private:
+  std::vector<FieldDef> fields_;
+  std::vector<std::size_t> offsets_;
+};
+
 // The .DBT path of a table path: its extension replaced by DBT in the case of
 // the extension's first letter ("x.dbf" -> "x.dbt"), or ".DBT" appended.
 std::string MemoPathFor(std::string_view table_path);

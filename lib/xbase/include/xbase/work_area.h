@@ -168,6 +168,14 @@ class Workspace {
   // order, read in large blocks without moving the pointer (each may move
   // it), until each returns false.  For scans over the bytes of a whole table.
   Status ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each);
+  // Every visible record of the current area in the area's order (the
+  // controlling index, else record order), as RecordBytes would give it,
+  // from the top until each returns false -- what GoTop and Skip would visit,
+  // without moving the pointer and without the related areas following.
+  // The pointer is the same afterwards, also on failure.  For printouts and
+  // scans that read many records in order.  REQUIRES: each changes nothing
+  // in this area (pointer, table, indexes, filter).
+  Status ScanInOrder(const std::function<bool(std::uint32_t, std::string_view)>& each);
 
   // REPLACE field WITH value: stores the value in the current record and
   // writes it; every open index moves the record to its new key at once.
