@@ -2,12 +2,13 @@
 // (prn_ushop.h).
 #include "shopping/prn_ushop.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/picture.h"
@@ -17,6 +18,7 @@
 #include "shopping/shop_row.h"
 #include "ui/error_report.h"
 #include "ui/output.h"
+#include "xbase/dbf.h"
 
 namespace pantrix {
 namespace {
@@ -47,83 +49,86 @@ std::vector<int> AisleList(Session& s) {
   return asls;
 }
 
-// Onto the first shopping row after category row `c`: the walk stops on the
-// first row numbered c or more, and one more row is skipped.
-void GoPastCategoryRow(Session& s, int c) {
-  shop_row::GoToFirstFrom(s, kProc, usrshop_table::ITEMNO, c);
-  Check(s, kProc, s.db.Skip());
+// One visible shopping row, as the printout reads it.
+struct ShopEntry {
+  int itemno = 0;
+  double quantity = 0;
+};
+
+// The shopping list's visible rows in item-number order (its index), read
+// in one pass without moving the editor's pointer.
+std::vector<ShopEntry> ShoppingRows(Session& s) {
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  const xbase::RecordLayout layout(s.db.Fields());
+  const int itemno = layout.Find(usrshop_table::ITEMNO);
+  const int quantity = layout.Find(usrshop_table::QUANTITY);
+  std::vector<ShopEntry> rows;
+  rows.reserve(s.db.LastRec());
+  Check(s, kProc, s.db.ScanInOrder([&](std::uint32_t, std::string_view record) {
+    rows.push_back({static_cast<int>(layout.Number(record, itemno)), layout.Number(record, quantity)});
+    return true;
+  }));
+  return rows;
 }
 
 // What a line shows of one shopping row and its master item.
 struct Line {
   double quantity = 0;
-  std::string descrip, unitsize;
+  std::string_view descrip, unitsize;
   double unprice = 0;
 };
 
-// While the list is printed the shopping list moves without the relation,
-// and the master list is read alongside it (MasterAlongside); the editor's
-// relation is set again afterwards, which puts the master list back on the
-// current shopping row's item.
-class RelationPaused {
+// The master list (area 2) as the relation on `itemno` finds its items: for
+// each item number the first visible row with it in the index's order.  Read
+// in one pass; the texts are kept in one buffer.
+class MasterItems {
  public:
-  explicit RelationPaused(Session& s) : s_(s) {
-    Check(s, kProc, s.db.Select(shop_row::kShopArea));
-    Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));
-  }
-  ~RelationPaused() {
-    (void)s_.db.Select(shop_row::kShopArea);
-    (void)s_.db.SetRelation(usrshop_table::kItemnoKey, shop_row::kMasterArea);
-  }
-  RelationPaused(const RelationPaused&) = delete;
-  RelationPaused& operator=(const RelationPaused&) = delete;
-
- private:
-  Session& s_;
-};
-
-// The master list (area 2) read alongside one category's shopping rows, in
-// item-number order: each row's item is found by stepping on from the one
-// before instead of a search from the index's root per row.  The result is
-// the relation's: the first visible master row with that number, blank
-// fields and no price when there is none.
-class MasterAlongside {
- public:
-  // Onto the first master row numbered `from` or higher.
-  MasterAlongside(Session& s, int from) : s_(s) {
+  explicit MasterItems(Session& s) {
     Check(s, kProc, s.db.Select(shop_row::kMasterArea));
-    shop_row::GoToFirstFrom(s, kProc, masshop_table::ITEMNO, from);
-    ReadNumber();
+    const xbase::RecordLayout layout(s.db.Fields());
+    const int itemno = layout.Find(masshop_table::ITEMNO);
+    const int descrip = layout.Find(masshop_table::DESCRIP);
+    const int unitsize = layout.Find(masshop_table::UNITSIZE);
+    const int unprice = layout.Find(masshop_table::UNPRICE);
+    descrip_len_ = static_cast<std::size_t>(layout.field(descrip).len);
+    unitsize_len_ = static_cast<std::size_t>(layout.field(unitsize).len);
+    items_.reserve(s.db.LastRec());
+    Check(s, kProc, s.db.ScanInOrder([&](std::uint32_t, std::string_view record) {
+      const int number = static_cast<int>(layout.Number(record, itemno));
+      if (!items_.empty() && items_.back().itemno == number) return true;  // not the first
+      items_.push_back({number, texts_.size(), layout.Number(record, unprice)});
+      texts_.append(layout.Raw(record, descrip));
+      texts_.append(layout.Raw(record, unitsize));
+      return true;
+    }));
     Check(s, kProc, s.db.Select(shop_row::kShopArea));
   }
-  // Item `itemno`'s fields into `line`; `itemno` is not below the one
-  // asked for before.
-  void Fill(int itemno, Line& line) {
-    Check(s_, kProc, s_.db.Select(shop_row::kMasterArea));
-    while (itemno_ < itemno) {
-      Check(s_, kProc, s_.db.Skip());
-      ReadNumber();
-    }
-    if (itemno_ == itemno) {
-      line.descrip = Check(s_, kProc, s_.db.GetStr(masshop_table::DESCRIP));
-      line.unitsize = Check(s_, kProc, s_.db.GetStr(masshop_table::UNITSIZE));
-      line.unprice = Check(s_, kProc, s_.db.GetNum(masshop_table::UNPRICE));
-    } else {
-      line.descrip.clear();
-      line.unitsize.clear();
+
+  // Item `itemno`'s fields into `line`: blank and no price when the master
+  // list has no such item.
+  void Fill(int itemno, Line& line) const {
+    const auto it = std::lower_bound(items_.begin(), items_.end(), itemno,
+                                     [](const Item& item, int n) { return item.itemno < n; });
+    if (it == items_.end() || it->itemno != itemno) {
+      line.descrip = line.unitsize = {};
       line.unprice = 0;
+      return;
     }
-    Check(s_, kProc, s_.db.Select(shop_row::kShopArea));
+    const std::string_view texts(texts_);
+    line.descrip = texts.substr(it->texts, descrip_len_);
+    line.unitsize = texts.substr(it->texts + descrip_len_, unitsize_len_);
+    line.unprice = it->unprice;
   }
 
  private:
-  void ReadNumber() {
-    itemno_ = s_.db.Eof() ? std::numeric_limits<int>::max()
-                          : static_cast<int>(Check(s_, kProc, s_.db.GetNum(masshop_table::ITEMNO)));
-  }
-
-  Session& s_;
-  int itemno_ = 0;  // of the current master row; the largest int at the end
+  struct Item {
+    int itemno;
+    std::size_t texts;  // DESCRIP then UNITSIZE in texts_
+    double unprice;
+  };
+  std::vector<Item> items_;  // in item-number order
+  std::string texts_;
+  std::size_t descrip_len_ = 0, unitsize_len_ = 0;
 };
 
 // The quantity as printed: "1" below 1, else rounded to a whole number
@@ -203,24 +208,25 @@ void PrintLine(const Line& row, Printout& p, Total& total, std::string& line) {
 
 void PrintList(Session& s, Printout& p) {
   const std::vector<int> asls = AisleList(s);
-  RelationPaused paused(s);
+  const std::vector<ShopEntry> rows = ShoppingRows(s);
+  const MasterItems master(s);
   Total total;
   Line row;
   std::string line;
   for (const int c : asls) {
     if (p.stopped()) break;
-    GoPastCategoryRow(s, c);
-    MasterAlongside master(s, c);
+    // From the first row numbered c or more (the category row), one more
+    // row is skipped.
+    auto at = std::lower_bound(rows.begin(), rows.end(), c,
+                               [](const ShopEntry& e, int n) { return e.itemno < n; });
+    if (at != rows.end()) ++at;
     bool printed = false;
-    while (!s.db.Eof()) {
-      const int itemno = static_cast<int>(Check(s, kProc, s.db.GetNum(usrshop_table::ITEMNO)));
-      if (itemno >= c + 100) break;
-      row.quantity = Check(s, kProc, s.db.GetNum(usrshop_table::QUANTITY));
-      master.Fill(itemno, row);
+    for (; at != rows.end() && at->itemno < c + 100; ++at) {
+      row.quantity = at->quantity;
+      master.Fill(at->itemno, row);
       PrintLine(row, p, total, line);
       printed = true;
       if (!p.NextRow()) break;
-      Check(s, kProc, s.db.Skip());
     }
     if (printed) p.set_row(p.row() + 1);
   }
