@@ -220,6 +220,26 @@ void BM_SkipThroughIndex(benchmark::State& state) {
   Report(state, d->records);
 }
 
+// The same order read with ScanInOrder: no move of the pointer per record.
+void BM_ScanInIndexOrder(benchmark::State& state) {
+  Dataset* d = Recipes(state, static_cast<std::uint32_t>(state.range(0)));
+  if (d == nullptr) return;
+  Workspace db(xbase::HostFileSystem());
+  Check(state, db.Use(d->table));
+  Check(state, db.IndexOn("name", d->dir.File("NAMEW.NTX")));
+  ResetPeak();
+  for (auto _ : state) {
+    std::uint32_t seen = 0;
+    Check(state, db.ScanInOrder([&seen](std::uint32_t, std::string_view bytes) {
+      benchmark::DoNotOptimize(bytes.data());
+      ++seen;
+      return true;
+    }));
+    if (seen != d->records) state.SkipWithError("scan did not see every record");
+  }
+  Report(state, d->records);
+}
+
 void BM_ScanAllMemos(benchmark::State& state) {
   Dataset* d = Recipes(state, static_cast<std::uint32_t>(state.range(0)));
   if (d == nullptr) return;
@@ -312,6 +332,7 @@ BENCHMARK(BM_IndexOn)->Apply(Sizes);
 BENCHMARK(BM_SortKeysBaseline)->Apply(Sizes);
 BENCHMARK(BM_Seek)->Arg(100000)->UseRealTime();
 BENCHMARK(BM_SkipThroughIndex)->Apply(Sizes);
+BENCHMARK(BM_ScanInIndexOrder)->Apply(Sizes);
 BENCHMARK(BM_ScanAllMemos)->Apply(Sizes);
 BENCHMARK(BM_ReadDbtOnceBaseline)->Apply(Sizes);
 BENCHMARK(BM_FilteredScan)->Apply(Sizes);

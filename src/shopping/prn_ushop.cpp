@@ -104,12 +104,21 @@ class MasterItems {
     Check(s, kProc, s.db.Select(shop_row::kShopArea));
   }
 
+  // Where the items numbered `from` or higher begin.
+  std::size_t From(int from) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(items_.begin(), items_.end(), from,
+                         [](const Item& item, int n) { return item.itemno < n; }) -
+        items_.begin());
+  }
+
   // Item `itemno`'s fields into `line`: blank and no price when the master
-  // list has no such item.
-  void Fill(int itemno, Line& line) const {
-    const auto it = std::lower_bound(items_.begin(), items_.end(), itemno,
-                                     [](const Item& item, int n) { return item.itemno < n; });
-    if (it == items_.end() || it->itemno != itemno) {
+  // list has no such item.  `at` is where the search starts (From, or the
+  // place the item before left it): the items are asked for in order.
+  void Fill(int itemno, std::size_t& at, Line& line) const {
+    while (at < items_.size() && items_[at].itemno < itemno) ++at;
+    const Item* it = at < items_.size() ? &items_[at] : nullptr;
+    if (it == nullptr || it->itemno != itemno) {
       line.descrip = line.unitsize = {};
       line.unprice = 0;
       return;
@@ -220,10 +229,11 @@ void PrintList(Session& s, Printout& p) {
     auto at = std::lower_bound(rows.begin(), rows.end(), c,
                                [](const ShopEntry& e, int n) { return e.itemno < n; });
     if (at != rows.end()) ++at;
+    std::size_t item = master.From(c);
     bool printed = false;
     for (; at != rows.end() && at->itemno < c + 100; ++at) {
       row.quantity = at->quantity;
-      master.Fill(at->itemno, row);
+      master.Fill(at->itemno, item, row);
       PrintLine(row, p, total, line);
       printed = true;
       if (!p.NextRow()) break;

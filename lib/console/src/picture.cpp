@@ -139,7 +139,10 @@ Picture ParsePicture(std::string_view picture) {
 
 double RoundHalfAway(double value, int decimals) {
   if (decimals < 0) decimals = 0;
-  const double scale = std::pow(10.0, decimals);
+  // The powers a field can have are exact doubles, as pow gives them.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+                                      1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scale = decimals < 23 ? kPow10[decimals] : std::pow(10.0, decimals);
   const double scaled = std::fabs(value) * scale;
   // The tiny relative nudge makes 2.675 (stored as 2.67499999...) round up
   // as the decimal text promises.

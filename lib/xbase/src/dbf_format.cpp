@@ -161,7 +161,8 @@ double ParseNumber(std::string_view raw) {
     if (i == e && count > 0 && count <= 15) {
       static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      const double v = static_cast<double>(digits) / kPow10[decimals < 0 ? 0 : decimals];
+      const auto whole = static_cast<double>(digits);
+      const double v = decimals <= 0 ? whole : whole / kPow10[decimals];
       return negative ? -v : v;
     }
   }

@@ -192,9 +192,13 @@ Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_
   auto visit = [&](std::uint32_t recno, bool* go_on) -> Status {
     Status s = t.Goto(recno);
     if (!s.ok()) return s;
-    Result<bool> v = Visible(n);
-    if (!v.ok()) return v.status();
-    if (*v) *go_on = each(recno, t.record());
+    if (deleted_hidden_ && t.deleted()) return Status::Ok();
+    if (a.filter) {
+      Result<bool> v = Visible(n);
+      if (!v.ok()) return v.status();
+      if (!*v) return Status::Ok();
+    }
+    *go_on = each(recno, t.record());
     return Status::Ok();
   };
   Status result = Status::Ok();
