@@ -39,6 +39,8 @@ using namespace dbf_format;
 namespace {
 
 constexpr std::size_t kWindowBytes = 64 * 1024;
+// The block kept around the record a jump lands on.
+constexpr std::size_t kNearBytes = 4 * 1024;
 
 std::string Number(std::uint64_t n) { return std::to_string(n); }
 
@@ -258,15 +260,27 @@ Status Table::Goto(std::uint32_t recno) {
     const std::uint64_t offset =
         static_cast<std::uint64_t>(header_length_) + std::uint64_t{recno - 1} * rl;
     if (recno != recno_ + 1) {
-      // A move elsewhere (a step in index order, a seek) reads that record
-      // alone and keeps the window: moves in index order mostly come back
-      // into it, as a list in item order whose heading rows were written
-      // first does after each heading.
-      Status s = file_->ReadAt(offset, rl, &record_);
-      if (!s.ok() || record_.size() < rl) {
-        SetPhantom();
-        return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
+      // A move elsewhere (a step in index order, a seek) keeps the window:
+      // moves in index order mostly come back into it.  The few kilobytes
+      // around the record are kept beside it, so that the moves that go to
+      // and fro -- a list in item order whose heading rows were written
+      // first comes back to them after each heading -- read each place once.
+      if (recno < near_first_ || recno >= near_first_ + near_count_) {
+        const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kNearBytes / rl));
+        const std::uint32_t first = (recno - 1) / per_block * per_block + 1;
+        const std::uint32_t n = std::min(per_block, record_count_ - first + 1);
+        Status s = file_->ReadAt(static_cast<std::uint64_t>(header_length_) + std::uint64_t{first - 1} * rl,
+                                 n * rl, &near_);
+        const auto whole = static_cast<std::uint32_t>(near_.size() / rl);
+        if (!s.ok() || first + whole <= recno) {
+          near_count_ = 0;
+          SetPhantom();
+          return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
+        }
+        near_first_ = first;
+        near_count_ = whole;
       }
+      CopyRecord(near_, (recno - near_first_) * rl);
       recno_ = recno;
       return Status::Ok();
     }
@@ -283,9 +297,23 @@ Status Table::Goto(std::uint32_t recno) {
     window_first_ = recno;
     window_count_ = static_cast<std::uint32_t>(window_.size() / rl);
   }
-  record_.assign(window_, (recno - window_first_) * rl, rl);
+  CopyRecord(window_, (recno - window_first_) * rl);
   recno_ = recno;
   return Status::Ok();
+}
+
+void Table::CopyRecord(const std::string& block, std::size_t at) {
+  const auto rl = static_cast<std::size_t>(record_length_);
+  if (record_.size() == rl) {
+    std::memcpy(record_.data(), block.data() + at, rl);
+  } else {
+    record_.assign(block, at, rl);
+  }
+}
+
+void Table::ForgetReadAhead() {
+  window_count_ = 0;
+  near_count_ = 0;
 }
 
 int Table::FieldIndex(std::string_view name) const {
@@ -387,6 +415,8 @@ Status Table::WriteRecord() {
   if (!s.ok()) return s;
   if (recno_ >= window_first_ && recno_ < window_first_ + window_count_)
     window_.replace((recno_ - window_first_) * rl, rl, record_);
+  if (recno_ >= near_first_ && recno_ < near_first_ + near_count_)
+    near_.replace((recno_ - near_first_) * rl, rl, record_);
   return TouchHeader(false);
 }
 
@@ -501,7 +531,7 @@ Status Table::AppendBlank() {
     --record_count_;
     return s;
   }
-  window_count_ = 0;
+  ForgetReadAhead();
   recno_ = record_count_;
   record_.assign(rl, ' ');
   return Status::Ok();

@@ -141,28 +141,30 @@ double ParseNumber(std::string_view raw) {
   // digits / 10^decimals is the same correctly rounded double from_chars
   // gives while both are exact (below 2^53 and 10^15).
   {
-    std::size_t i = b;
-    const bool negative = i < e && raw[i] == '-';
-    if (negative) ++i;
+    const char* p = raw.data() + b;
+    const char* const end = raw.data() + e;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const digits_from = p;
     std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (; i < e; ++i) {
-      const char c = raw[i];
-      if (c >= '0' && c <= '9') {
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        ++count;
-        if (decimals >= 0) ++decimals;
-      } else if (c == '.' && decimals < 0) {
-        decimals = 0;
+    const char* point = nullptr;
+    for (; p < end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (d < 10) {
+        digits = digits * 10 + d;
+      } else if (*p == '.' && point == nullptr) {
+        point = p;
       } else {
         break;
       }
     }
-    if (i == e && count > 0 && count <= 15) {
+    const auto count = static_cast<std::size_t>(p - digits_from) - (point != nullptr ? 1 : 0);
+    if (p == end && count > 0 && count <= 15) {
       static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
       const auto whole = static_cast<double>(digits);
-      const double v = decimals <= 0 ? whole : whole / kPow10[decimals];
+      const auto decimals = point != nullptr ? static_cast<std::size_t>(end - point - 1) : 0;
+      const double v = decimals == 0 ? whole : whole / kPow10[decimals];
       return negative ? -v : v;
     }
   }

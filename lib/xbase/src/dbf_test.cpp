@@ -312,6 +312,42 @@ TEST_F(DbfTest, JumpsOutOfTheWindowAndBackSeeEveryWrite) {
   }
 }
 
+// A jump keeps the few kilobytes around the record it lands on beside the
+// read-ahead window; the two can hold the same records.  Writes through
+// either, and appends, are seen by every later read.
+TEST_F(DbfTest, WindowAndTheBlockAroundAJumpAgreeAfterWrites) {
+  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
+  ASSERT_TRUE(built.ok());
+  Table& t = **built;
+  for (int i = 1; i <= 3000; ++i) {
+    ASSERT_TRUE(t.AppendBlank().ok());
+    ASSERT_TRUE(t.SetNumber(0, i).ok());
+  }
+  std::vector<double> expected(3001);
+  for (int i = 1; i <= 3000; ++i) expected[static_cast<std::size_t>(i)] = i;
+  // To and fro around record 1000: the jumps land in the block around it,
+  // the steps on from there in the window.
+  const std::uint32_t moves[] = {1000, 1001, 1000, 999, 1001, 999, 998, 1003, 998, 400, 1000, 1700, 1001, 2999, 3000, 1};
+  double value = -1;
+  for (std::uint32_t r : moves) {
+    ASSERT_TRUE(t.Goto(r).ok());
+    ASSERT_EQ(t.GetNumber(0), expected[r]) << r;
+    ASSERT_TRUE(t.SetNumber(0, value).ok());
+    expected[r] = value--;
+  }
+  ASSERT_TRUE(t.AppendBlank().ok());
+  ASSERT_TRUE(t.SetNumber(0, 3001).ok());
+  expected.push_back(3001);
+  for (std::uint32_t r : {999u, 3001u, 1000u, 1u, 3000u}) {
+    ASSERT_TRUE(t.Goto(r).ok());
+    EXPECT_EQ(t.GetNumber(0), expected[r]) << r;
+  }
+  for (std::uint32_t r = 3001; r >= 1; --r) {
+    ASSERT_TRUE(t.Goto(r).ok());
+    ASSERT_EQ(t.GetNumber(0), expected[r]) << r;
+  }
+}
+
 TEST_F(DbfTest, DeletionMarkIsStoredAndCleared) {
   ASSERT_TRUE(TableBuilder(fs_, "/t/a.dbf").Field("NAME", 'C', 5).Row({"one"}).Row({"two"}).Build().ok());
   auto t = Table::Open(fs_, "/t/a.dbf");

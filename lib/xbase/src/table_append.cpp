@@ -168,7 +168,7 @@ Status TableAppender::Flush() {
       t.record_count_ -= pending_;
       return fail(s);
     }
-    t.window_count_ = 0;
+    t.ForgetReadAhead();
     written_ += pending_;
   }
   StartBatch();
@@ -189,7 +189,7 @@ Status TableAppender::RollBack() {
     t.SetPhantom();
     return Status::Ok();
   }
-  t.window_count_ = 0;
+  t.ForgetReadAhead();
 
   // The count first: from then on the table is the old one, whatever the
   // rest manages.

@@ -250,6 +250,10 @@ class Table {
   Status CheckWritable(int field, char type) const;
   Status Broken() const;
   void SetPhantom();
+  // The current record from `block`'s bytes at `at`.
+  void CopyRecord(const std::string& block, std::size_t at);
+  // After a change of the record count: what was read ahead is not kept.
+  void ForgetReadAhead();
 
   FileSystem* fs_ = nullptr;
   std::string path_;
@@ -271,6 +275,10 @@ class Table {
   std::string window_;
   std::uint32_t window_first_ = 0;  // record number of window_'s first record
   std::uint32_t window_count_ = 0;
+  // The block of records around the last jump outside the window.
+  std::string near_;
+  std::uint32_t near_first_ = 0;
+  std::uint32_t near_count_ = 0;
   std::string scan_;  // ScanRecords' blocks
   std::string scratch_;
 };
