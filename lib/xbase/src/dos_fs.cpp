@@ -59,13 +59,17 @@ std::string DosFileSystem::HostCurrentDirectory() {
 }
 
 Result<std::string> DosFileSystem::HostPath(std::string_view dos_path) {
+  return MapPath(dos_path, /*resolve_case=*/true);
+}
+
+Result<std::string> DosFileSystem::MapPath(std::string_view dos_path, bool resolve_case) {
   std::string_view rest;
   const char drive = SplitDrive(dos_path, &rest);
   if (drive != 0 && drive != kDrive)
     return Status::NotFound(std::string(dos_path) + ": drive " + std::string(1, drive) +
                             ": does not exist");
   std::string host = !rest.empty() && IsSep(rest[0]) ? "/" : host_cwd_;
-  bool resolving = true;  // false once a component does not exist
+  bool resolving = resolve_case;  // false once a component does not exist
   std::size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && IsSep(rest[i])) ++i;
@@ -132,9 +136,23 @@ bool DosFileSystem::FILE(std::string_view name) {
 
 Status DosFileSystem::ERASE(std::string_view name) { return Remove(std::string(name)); }
 
-Result<std::uint64_t> DosFileSystem::DiskSpace(std::string_view dos_dir) {
-  auto host = HostPath(dos_dir);
+Result<std::uint64_t> DosFileSystem::DiskSpace(std::string_view dos_dir) { return SpaceOf(dos_dir); }
+
+// The path as spelled is tried first.  HostPath keeps a component's spelling
+// whenever that name exists as spelled under the path resolved so far, and
+// both take ".." off the path built so far without asking the host; so when
+// the spelled path exists, every component on it exists as spelled and
+// HostPath gives this very path.  Only a path that does not exist as spelled
+// (another case, a missing directory) pays for the lookup component by
+// component, and then gets the lookup's answer.
+Result<std::uint64_t> DosFileSystem::SpaceOf(std::string_view dos_path) {
+  auto spelled = MapPath(dos_path, /*resolve_case=*/false);
+  if (!spelled.ok()) return spelled.status();
+  auto free = base_.FreeSpace(*spelled);
+  if (free.ok()) return free;
+  auto host = HostPath(dos_path);
   if (!host.ok()) return host.status();
+  if (*host == *spelled) return free;
   return base_.FreeSpace(*host);
 }
 
@@ -198,10 +216,6 @@ Status DosFileSystem::SyncDir(const std::string& dir) {
   return base_.SyncDir(*host);
 }
 
-Result<std::uint64_t> DosFileSystem::FreeSpace(const std::string& path) {
-  auto host = HostPath(path);
-  if (!host.ok()) return host.status();
-  return base_.FreeSpace(*host);
-}
+Result<std::uint64_t> DosFileSystem::FreeSpace(const std::string& path) { return SpaceOf(path); }
 
 }  // namespace xbase

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "fixture_files.h"
 #include "mem_file_system.h"
@@ -134,6 +135,90 @@ TEST_F(DosFsTest, DiskSpaceOfTheDirectoryInQuestion) {
   EXPECT_EQ(*dos_.DiskSpace("C:"), 123456u);
   EXPECT_FALSE(dos_.DiskSpace("A:").ok());
   EXPECT_FALSE(dos_.DiskSpace("C:\\NOPE").ok());
+}
+
+// Answers FreeSpace with a number of its own for every path it is asked
+// about, so that an answer shows which host path it was asked for; counts
+// the lookups made on the way.
+class SpaceByPath final : public FileSystem {
+ public:
+  explicit SpaceByPath(FileSystem& base) : base_(base) {}
+  Result<std::unique_ptr<File>> Open(const std::string& p, OpenMode m) override { return base_.Open(p, m); }
+  Status Rename(const std::string& f, const std::string& t) override { return base_.Rename(f, t); }
+  Status Remove(const std::string& p) override { return base_.Remove(p); }
+  bool Exists(const std::string& p) override {
+    ++lookups;
+    return base_.Exists(p);
+  }
+  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
+  Result<std::vector<std::string>> List(const std::string& d) override {
+    ++lookups;
+    return base_.List(d);
+  }
+  Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
+  Result<std::uint64_t> FreeSpace(const std::string& p) override {
+    ++space_calls;
+    if (!base_.Exists(p)) return Status::NotFound(p);
+    return std::hash<std::string>{}(p);
+  }
+  int lookups = 0;
+  int space_calls = 0;
+
+ private:
+  FileSystem& base_;
+};
+
+TEST_F(DosFsTest, FreeSpaceAsksTheHostAboutTheFileTheLookupFinds) {
+  SpaceByPath host(mem_);
+  DosFileSystem dos(host, "/home/Ann/Food");
+  struct Case {
+    const char* path;
+    bool spelled_exists;  // answered by one question, without a lookup
+  };
+  const Case cases[] = {
+      {"C:\\UTIL\\Food", true},
+      {"C:\\UTIL\\Food\\aisle.dbf", true},
+      {"C:\\UTIL\\FOOD", false},  // a directory of another case
+      {"c:\\util\\food\\AISLE.DBF", false},
+      {"C:\\UTIL\\FOOD\\..\\Food", true},  // ".." takes the looked-up name off
+      {"C:\\UTIL\\Food\\..\\Food\\.\\aisle.dbf", true},
+      {"C:\\NOPE\\..\\UTIL", true},     // ".." off a missing directory
+      {"C:\\util\\..\\UTIL\\Food", true},
+      {"C:\\NOPE\\..\\util", false},    // a missing directory stops the lookup
+      {"C:\\NOPE", false},
+      {"C:\\UTIL\\NOPE\\X.TXT", false},
+      {"sub", true},
+      {"SUB\\..\\SYSPARM.MEM", true},
+      {"..\\..\\..\\..\\UTIL", true},
+      {"C:", true},
+      {"C:\\", true},
+      {"", true},
+      {"D:\\UTIL", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto resolved = dos.HostPath(c.path);
+    Result<std::uint64_t> expected =
+        resolved.ok() ? mem_.Exists(*resolved) ? Result<std::uint64_t>(std::hash<std::string>{}(*resolved))
+                                               : Result<std::uint64_t>(Status::NotFound(*resolved))
+                      : Result<std::uint64_t>(resolved.status());
+    host.lookups = host.space_calls = 0;
+    Result<std::uint64_t> free = dos.FreeSpace(c.path);
+    ASSERT_EQ(free.ok(), expected.ok());
+    if (free.ok()) {
+      EXPECT_EQ(*free, *expected);
+    }
+    if (c.spelled_exists) {
+      EXPECT_EQ(host.lookups, 0);
+      EXPECT_EQ(host.space_calls, 1);
+    }
+    host.lookups = host.space_calls = 0;
+    Result<std::uint64_t> disk = dos.DiskSpace(c.path);
+    ASSERT_EQ(disk.ok(), expected.ok());
+    if (disk.ok()) {
+      EXPECT_EQ(*disk, *expected);
+    }
+  }
 }
 
 TEST_F(DosFsTest, TablesOpenedByTheirDosNamesKeepTheUsersFileNames) {

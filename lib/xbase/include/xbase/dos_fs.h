@@ -76,6 +76,13 @@ class DosFileSystem final : public FileSystem {
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
 
  private:
+  // HostPath, or with resolve_case false the path exactly as spelled (".."
+  // and "." applied, nothing looked up).
+  Result<std::string> MapPath(std::string_view dos_path, bool resolve_case);
+  // Free bytes of the file system holding `dos_path`, as the host answers
+  // for HostPath(dos_path).
+  Result<std::uint64_t> SpaceOf(std::string_view dos_path);
+
   FileSystem& base_;
   std::string host_cwd_;
 };
