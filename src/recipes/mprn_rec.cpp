@@ -151,7 +151,8 @@ int PRN_CON(Session& s, Printout& out) {
 
 int PREC(Session& s, Printout& out) {
   const std::string txt = Check(s, kProc, s.db.GetMemo(rf::TXT));
-  const std::vector<std::string> lines = console::MemoLines(txt, kInstructionsWidth);
+  console::MemoLineBlock lines;
+  lines.Wrap(txt, kInstructionsWidth);
   int margin = 0;
   if (out.to_printer()) {
     margin = 6;
@@ -179,7 +180,8 @@ int PREC(Session& s, Printout& out) {
   for (const std::string& line : header) out.Say(row++, margin, line);
   ++row;
 
-  for (const std::string& line : lines) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
     if (out.to_printer() && row > kPrinterLastRow) {
       out.Eject();
       row = kContinuedRecipeRow;

@@ -111,18 +111,26 @@ int ColumnAfter(std::string_view text, std::size_t start, std::size_t stop, int 
   return col;
 }
 
-std::string ExpandLine(std::string_view text, const WrappedLine& line, int tab_size) {
+void AppendExpandedLine(std::string& out, std::string_view text, const WrappedLine& line, int tab_size) {
   const std::string_view shown = text.substr(line.start, line.length);
-  if (shown.find('\t') == std::string_view::npos) return std::string(shown);
-  std::string out;
-  out.reserve(line.length);
-  for (std::size_t i = line.start; i < line.start + line.length; ++i) {
-    if (text[i] == '\t') {
-      out.append(static_cast<std::size_t>(Advance('\t', static_cast<int>(out.size()), tab_size)), ' ');
+  if (shown.find('\t') == std::string_view::npos) {
+    out.append(shown);
+    return;
+  }
+  const std::size_t first = out.size();
+  for (const char c : shown) {
+    if (c == '\t') {
+      const int col = static_cast<int>(out.size() - first);
+      out.append(static_cast<std::size_t>(Advance('\t', col, tab_size)), ' ');
     } else {
-      out += text[i];
+      out += c;
     }
   }
+}
+
+std::string ExpandLine(std::string_view text, const WrappedLine& line, int tab_size) {
+  std::string out;
+  AppendExpandedLine(out, text, line, tab_size);
   return out;
 }
 
@@ -183,12 +191,30 @@ std::string MEMOLINE(std::string_view text, int width, int n, int tab_size) {
   return Padded(std::move(result), width);
 }
 
-std::vector<std::string> MemoLines(std::string_view text, int width, int tab_size) {
-  std::vector<std::string> lines;
+void MemoLineBlock::Wrap(std::string_view text, int width, int tab_size) {
+  bytes_.clear();
+  ends_.clear();
   ForEachLine(text, width, tab_size, [&](std::string_view t, const memo::WrappedLine& line) {
-    lines.push_back(Padded(memo::ExpandLine(t, line, tab_size < 1 ? 1 : tab_size), width));
+    const std::size_t first = bytes_.size();
+    memo::AppendExpandedLine(bytes_, t, line, tab_size < 1 ? 1 : tab_size);
+    const std::size_t shown = bytes_.size() - first;
+    if (shown < static_cast<std::size_t>(width)) bytes_.append(static_cast<std::size_t>(width) - shown, ' ');
+    ends_.push_back(bytes_.size());
     return true;
   });
+}
+
+std::string_view MemoLineBlock::operator[](std::size_t n) const {
+  const std::size_t first = n == 0 ? 0 : ends_[n - 1];
+  return std::string_view(bytes_).substr(first, ends_[n] - first);
+}
+
+std::vector<std::string> MemoLines(std::string_view text, int width, int tab_size) {
+  MemoLineBlock block;
+  block.Wrap(text, width, tab_size);
+  std::vector<std::string> lines;
+  lines.reserve(block.size());
+  for (std::size_t n = 0; n < block.size(); ++n) lines.emplace_back(block[n]);
   return lines;
 }
 

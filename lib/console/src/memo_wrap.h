@@ -67,5 +67,7 @@ int ColumnAfter(std::string_view text, std::size_t start, std::size_t stop, int 
 
 // The shown characters of `line` with tabs expanded to blanks.
 std::string ExpandLine(std::string_view text, const WrappedLine& line, int tab_size);
+// The same, appended to `out` (tab stops counted from where it starts).
+void AppendExpandedLine(std::string& out, std::string_view text, const WrappedLine& line, int tab_size);
 
 }  // namespace console::memo

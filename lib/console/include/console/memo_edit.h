@@ -38,6 +38,21 @@ std::string MEMOLINE(std::string_view text, int width = 79, int n = 1, int tab_s
 // text wraps it once instead of once per line).
 std::vector<std::string> MemoLines(std::string_view text, int width, int tab_size = 4);
 
+// The lines MemoLines gives, laid end to end in one buffer: a printout of
+// many texts wraps each into the same block, without a string per line.
+class MemoLineBlock {
+ public:
+  // Replaces the block's lines with those of `text` wrapped at `width`.
+  void Wrap(std::string_view text, int width, int tab_size = 4);
+  std::size_t size() const { return ends_.size(); }
+  // Line n (0-based; REQUIRES: n < size()), valid until the next Wrap.
+  std::string_view operator[](std::size_t n) const;
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;  // where each line ends in bytes_
+};
+
 struct MemoEditOptions {
   Rect rect;                  // the window, corners inclusive
   bool editable = true;       // false: the keys only move through the text
