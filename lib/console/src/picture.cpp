@@ -4,11 +4,43 @@
 // the left of its decimal part, so the template alone fixes the width.
 #include "console/picture.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "picture_digits.h"
+
 namespace console {
+
+namespace picture {
+
+double PowerOfTen(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n < static_cast<int>(sizeof kExact / sizeof kExact[0])) return kExact[n];
+  return std::pow(10.0, n);
+}
+
+std::string WholeDigits(double whole) {
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  if (!(whole >= 0 && whole < kTwoTo53) || std::signbit(whole) || std::trunc(whole) != whole)
+    return WholeDigitsPrintf(whole);
+  char buf[20];
+  char* end = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(whole)).ptr;
+  return std::string(buf, end);
+}
+
+std::string WholeDigitsPrintf(double whole) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", whole);
+  return buf;
+}
+
+}  // namespace picture
+
 namespace {
 
 bool IsDigitSlot(char m) { return m == '9' || m == '#'; }
@@ -25,10 +57,8 @@ struct Digits {
 Digits SplitDigits(double value, int decimals) {
   Digits d;
   if (decimals < 0) decimals = 0;
-  const double scaled = std::fabs(RoundHalfAway(value, decimals)) * std::pow(10.0, decimals);
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::round(scaled));
-  std::string all = buf;
+  const double scaled = std::fabs(RoundHalfAway(value, decimals)) * picture::PowerOfTen(decimals);
+  std::string all = picture::WholeDigits(std::round(scaled));
   if (all.size() < static_cast<std::size_t>(decimals) + 1)
     all.insert(0, static_cast<std::size_t>(decimals) + 1 - all.size(), '0');
   d.integer = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
@@ -139,10 +169,7 @@ Picture ParsePicture(std::string_view picture) {
 
 double RoundHalfAway(double value, int decimals) {
   if (decimals < 0) decimals = 0;
-  // The powers a field can have are exact doubles, as pow gives them.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-                                      1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double scale = decimals < 23 ? kPow10[decimals] : std::pow(10.0, decimals);
+  const double scale = picture::PowerOfTen(decimals);
   const double scaled = std::fabs(value) * scale;
   // The tiny relative nudge makes 2.675 (stored as 2.67499999...) round up
   // as the decimal text promises.

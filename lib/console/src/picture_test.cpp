@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "picture_digits.h"
+
 namespace console {
 namespace {
 
@@ -54,6 +60,51 @@ TEST(Picture, NumbersUnderTemplates) {
   for (const NumberCase& c : cases) {
     EXPECT_EQ(FormatNumber(c.value, c.picture, c.width, c.decimals), c.expected)
         << c.value << " under \"" << c.picture << "\"";
+  }
+}
+
+// The digit text is written without printf wherever the value is exactly
+// an integer; it must be printf's text to the byte, and the powers of ten
+// from the table std::pow's.
+TEST(Picture, DigitTextIsPrintfsTextForEveryValue) {
+  for (int n = 0; n <= 30; ++n) EXPECT_EQ(picture::PowerOfTen(n), std::pow(10.0, n)) << n;
+
+  const double two53 = 9007199254740992.0;
+  const double cases[] = {0.0,
+                          -0.0,
+                          1,
+                          9,
+                          10,
+                          99,
+                          9999,
+                          10000,
+                          123456789012345.0,
+                          999999999999999.0,
+                          1e15,
+                          1e16,
+                          two53 - 1,
+                          two53,
+                          two53 + 2,
+                          1e17,
+                          1e20,
+                          1e22,
+                          1.7e308,
+                          0.5,
+                          2.5,
+                          1e15 + 0.5,
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+  for (const double v : cases) {
+    EXPECT_EQ(picture::WholeDigits(v), picture::WholeDigitsPrintf(v)) << v;
+  }
+  for (int k = 0; k <= 100000; ++k) {
+    ASSERT_EQ(picture::WholeDigits(k), picture::WholeDigitsPrintf(k)) << k;
+  }
+  // Whole values of every size up to 2^60, on both sides of 2^53.
+  std::mt19937_64 rng(7);
+  for (int k = 0; k < 200000; ++k) {
+    const double v = std::round(std::ldexp(static_cast<double>(rng() >> 11), -53 + static_cast<int>(rng() % 114)));
+    ASSERT_EQ(picture::WholeDigits(v), picture::WholeDigitsPrintf(v)) << v;
   }
 }
 
