@@ -220,6 +220,16 @@ void Table::SetPhantom() {
 }
 
 Status Table::ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each) {
+  const auto rl = static_cast<std::size_t>(record_length_);
+  return ScanBlocks([&](std::uint32_t first, std::uint32_t n, std::string_view block) {
+    for (std::uint32_t k = 0; k < n; ++k) {
+      if (!each(first + k, block.substr(k * rl, rl))) return false;
+    }
+    return true;
+  });
+}
+
+Status Table::ScanBlocks(const std::function<bool(std::uint32_t, std::uint32_t, std::string_view)>& each) {
   if (broken_) return Broken();
   const auto rl = static_cast<std::size_t>(record_length_);
   const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
@@ -234,13 +244,9 @@ Status Table::ScanRecords(const std::function<bool(std::uint32_t, std::string_vi
       const auto whole = static_cast<std::uint32_t>(block.size() / rl);
       return Status::Corruption(path_ + ": record " + Number(first + whole) + " is cut short");
     }
-    for (std::uint32_t k = 0; k < n; ++k) {
-      if (!each(first + k, std::string_view(block).substr(k * rl, rl))) {
-        scan_.swap(block);
-        return Status::Ok();
-      }
-    }
+    const bool more = each(first, n, block);
     scan_.swap(block);
+    if (!more) break;
   }
   return Status::Ok();
 }

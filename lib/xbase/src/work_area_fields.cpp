@@ -166,6 +166,11 @@ Status Workspace::ScanRecords(const std::function<bool(std::uint32_t, std::strin
   return impl_->current().table->ScanRecords(each);
 }
 
+Status Workspace::ScanBlocks(const std::function<bool(std::uint32_t, std::uint32_t, std::string_view)>& each) {
+  if (!Used()) return NoTable(selected());
+  return impl_->current().table->ScanBlocks(each);
+}
+
 Result<std::string> Workspace::GetMemo(std::string_view field) const {
   Result<int> i = impl_->TypedField(selected(), field, "M", "memo");
   if (!i.ok()) return i.status();

@@ -315,6 +315,47 @@ TEST(WorkAreaMove, ScanRecordsGivesEveryRecordAsGotoDoes) {
   EXPECT_EQ(db.RecordBytes(), expected[4]);
 }
 
+// ScanBlocks: the records ScanRecords gives, a read block at a time, back
+// to back and whole; a false ends the scan after that block.
+TEST(WorkAreaMove, ScanBlocksGivesTheRecordsOfScanRecordsABlockAtATime) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/d").ok());
+  TableBuilder b(fs, "/d/wide.dbf");
+  b.Field("NUM", 'N', 4).Field("NAME", 'C', 200);
+  constexpr std::uint32_t kRecords = 700;  // 205-byte records: three blocks
+  for (std::uint32_t i = 1; i <= kRecords; ++i) {
+    b.Row({std::to_string(i), std::string(1 + i % 190, static_cast<char>('a' + i % 26))}, i % 7 == 0);
+  }
+  ASSERT_TRUE(b.Build().ok());
+  Workspace db(fs);
+  ASSERT_TRUE(db.Use("/d/wide.dbf").ok());
+  std::string expected;
+  ASSERT_TRUE(db.ScanRecords([&](std::uint32_t, std::string_view bytes) {
+                  expected += bytes;
+                  return true;
+                }).ok());
+  ASSERT_EQ(expected.size(), kRecords * 205u);
+  ASSERT_TRUE(db.Goto(5).ok());
+  std::string seen;
+  std::vector<std::uint32_t> firsts;
+  ASSERT_TRUE(db.ScanBlocks([&](std::uint32_t first, std::uint32_t count, std::string_view bytes) {
+                  EXPECT_EQ(first, seen.size() / 205 + 1);
+                  EXPECT_EQ(bytes.size(), count * 205u);
+                  firsts.push_back(first);
+                  seen += bytes;
+                  return true;
+                }).ok());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(db.Recno(), 5u);
+  int calls = 0;
+  ASSERT_TRUE(db.ScanBlocks([&](std::uint32_t, std::uint32_t, std::string_view) {
+                  ++calls;
+                  return false;
+                }).ok());
+  EXPECT_EQ(calls, 1);
+}
+
 // ScanInOrder visits what GO TOP and SKIP visit, with the bytes RecordBytes
 // shows there, in every order and visibility, and leaves the pointer (and a
 // related area) where they were.

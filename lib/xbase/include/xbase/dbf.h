@@ -175,6 +175,10 @@ class Table {
   // buffer of their own, so the current record stays as it was and each
   // may move it.  IOError or Corruption as Goto gives them.
   Status ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each);
+  // The same scan a block at a time: each(first, count, bytes) with records
+  // first .. first+count-1 back to back in `bytes`, until it returns false.
+  // For scans that look at every record and want no call per record.
+  Status ScanBlocks(const std::function<bool(std::uint32_t, std::uint32_t, std::string_view)>& each);
   // The raw bytes of field i (as stored: padded, right-aligned numbers ...).
   std::string_view Raw(int i) const {
     return std::string_view(record_).substr(offsets_[static_cast<std::size_t>(i)],

@@ -168,6 +168,9 @@ class Workspace {
   // order, read in large blocks without moving the pointer (each may move
   // it), until each returns false.  For scans over the bytes of a whole table.
   Status ScanRecords(const std::function<bool(std::uint32_t, std::string_view)>& each);
+  // The same a block at a time: each(first, count, bytes) with the records
+  // first .. first+count-1 back to back in `bytes` (Table::ScanBlocks).
+  Status ScanBlocks(const std::function<bool(std::uint32_t, std::uint32_t, std::string_view)>& each);
   // Every visible record of the current area in the area's order (the
   // controlling index, else record order), as RecordBytes would give it,
   // from the top until each returns false -- what GoTop and Skip would visit,
