@@ -156,7 +156,7 @@ void Search(benchmark::State& state, const std::string& form) {
   Session& s = d.s();
   std::vector<std::string> slots(s.db.LastRec());
   for (auto _ : state) {
-    std::fill(slots.begin(), slots.end(), std::string());
+    for (std::string& slot : slots) slot.clear();  // as VIEW_REC empties them before each search
     d.t.keys().Type(form);
     benchmark::DoNotOptimize(FIND_TEXT(s, slots));
   }

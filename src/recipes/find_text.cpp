@@ -8,7 +8,6 @@
 #include "recipes/find_text.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -17,10 +16,12 @@
 
 #include "console/field.h"
 #include "console/pick_list.h"
+#include "recipes/case_fold_finder.h"
 #include "recipes/recipe_file.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
 #include "ui/pickers.h"
+#include "xbase/dbf.h"
 
 namespace pantrix {
 namespace {
@@ -33,6 +34,9 @@ constexpr int kProgressCol = 41;
 // The progress number is drawn at most this often: a person can read it,
 // and a fast scan is not slowed by drawing.
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// SearchRecipes tells its progress every this many recipes (the clock is
+// looked at no more often).
+constexpr std::uint32_t kProgressEvery = 64;
 
 constexpr std::string_view kExplanation[] = {
     "Searches are NOT case specific. You do NOT have to fill in all",
@@ -75,49 +79,6 @@ bool MemoHolds(std::string_view text, const std::string& upper_needle, std::stri
   return memmem(upper.data(), upper.size(), upper_needle.data(), upper_needle.size()) != nullptr;
 }
 
-// Header fields (tens of bytes each): an upper-case text found in the
-// field's bytes taken in upper case, without a copy (Horspool's skip table
-// over both cases of each letter).
-class CaseFoldFinder {
- public:
-  explicit CaseFoldFinder(std::string_view upper_needle) : needle_(upper_needle) {
-    const std::size_t m = needle_.size();
-    skip_.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-      const auto c = static_cast<unsigned char>(needle_[i]);
-      skip_[c] = m - 1 - i;
-      skip_[Lower(c)] = m - 1 - i;
-    }
-  }
-  bool In(std::string_view text) const {
-    const std::size_t m = needle_.size();
-    if (m == 0 || text.size() < m) return false;
-    const auto* hay = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* needle = reinterpret_cast<const unsigned char*>(needle_.data());
-    const unsigned char last = needle[m - 1];
-    for (std::size_t pos = 0; pos + m <= text.size();) {
-      const unsigned char c = hay[pos + m - 1];
-      if (Upper(c) == last) {
-        std::size_t i = 0;
-        while (i + 1 < m && Upper(hay[pos + i]) == needle[i]) ++i;
-        if (i + 1 == m) return true;
-      }
-      pos += skip_[c];
-    }
-    return false;
-  }
-
- private:
-  static unsigned char Upper(unsigned char c) {
-    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  }
-  static unsigned char Lower(unsigned char c) {
-    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  }
-  std::string needle_;
-  std::array<std::size_t, 256> skip_{};
-};
-
 // Where a character field lies in the records of the table in the
 // current area.
 struct FieldBytes {
@@ -131,6 +92,13 @@ FieldBytes FieldOf(Session& s, std::string_view name) {
     offset += static_cast<std::size_t>(f.len);
   }
   ReportFatal(s, kProc, "field not found " + std::string(name));
+}
+
+// The index of a field of the recipe file in its record layout.
+int IndexOf(Session& s, const xbase::RecordLayout& layout, std::string_view name) {
+  const int i = layout.Find(name);
+  if (i < 0) ReportFatal(s, kProc, "field not found " + std::string(name));
+  return i;
 }
 
 SearchTexts AskTexts(Session& s) {
@@ -162,6 +130,7 @@ SearchTexts AskTexts(Session& s) {
 
 bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string>& findarry,
                    const std::function<void(int)>& progress) {
+  const xbase::RecordLayout layout(s.db.Fields());
   struct HeaderSearch {
     CaseFoldFinder finder;
     FieldBytes field;
@@ -170,32 +139,42 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   if (!texts.name.empty()) header.push_back({CaseFoldFinder(texts.name), FieldOf(s, rf::NAME)});
   if (!texts.king.empty()) header.push_back({CaseFoldFinder(texts.king), FieldOf(s, rf::KING)});
   if (!texts.source.empty()) header.push_back({CaseFoldFinder(texts.source), FieldOf(s, rf::SOURCE)});
+  const int rnum = IndexOf(s, layout, rf::RNUM);
+  const int name = IndexOf(s, layout, rf::NAME);
   std::string upper;
 
   bool any = false;
-  auto header_holds = [&header](std::string_view record) {
+  auto header_holds = [&](std::string_view record) {
     for (const HeaderSearch& h : header) {
       if (h.finder.In(record.substr(h.field.offset, h.field.len))) return true;
     }
     return false;
   };
-  auto found = [&](std::uint32_t r) {
-    const int number = static_cast<int>(Check(s, kProc, s.db.GetNum(rf::RNUM)));
-    findarry[r - 1] = std::to_string(number) + " " + Check(s, kProc, s.db.GetStr(rf::NAME));
+  // The slot from the record's bytes: its number as GetNum reads it, the
+  // name as stored.
+  auto found = [&](std::uint32_t r, std::string_view record) {
+    const int number = static_cast<int>(layout.Number(record, rnum));
+    findarry[r - 1] = std::to_string(number) + " ";
+    findarry[r - 1] += layout.Raw(record, name);
     any = true;
   };
   // Recipe k is record k: the scan goes through the records in order,
   // which is also the order of the index.
   const std::uint32_t last = std::min<std::uint32_t>(s.db.LastRec(), static_cast<std::uint32_t>(findarry.size()));
   if (texts.txt.empty()) {
-    // The header fields alone: the records' bytes are looked at as the
-    // table's blocks are read, and only a match moves the pointer.
-    Check(s, kProc, s.db.ScanRecords([&](std::uint32_t r, std::string_view record) {
-      if (r > last) return false;
-      if (progress) progress(static_cast<int>(r));
-      if (header_holds(record)) {
-        Check(s, kProc, s.db.Goto(r));
-        found(r);
+    // The header fields alone: each block of records is searched as the
+    // table reads it, one field at a time; the pointer does not move.
+    std::vector<char> marks;
+    Check(s, kProc, s.db.ScanBlocks([&](std::uint32_t first, std::uint32_t count, std::string_view block) {
+      if (first > last) return false;
+      if (progress) progress(static_cast<int>(first));
+      const std::size_t rl = block.size() / count;
+      const std::uint32_t n = std::min(count, last - first + 1);
+      block = block.substr(0, n * rl);
+      marks.assign(n, 0);
+      for (const HeaderSearch& h : header) h.finder.MarkRecords(block, rl, h.field.offset, h.field.len, marks.data());
+      for (std::uint32_t k = 0; k < n; ++k) {
+        if (marks[k] != 0) found(first + k, block.substr(k * rl, rl));
       }
       return true;
     }));
@@ -203,11 +182,11 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   }
   for (std::uint32_t r = 1; r <= last; ++r) {
     Check(s, kProc, s.db.Goto(r));
-    if (progress) progress(static_cast<int>(r));
+    if (progress && r % kProgressEvery == 1) progress(static_cast<int>(r));
     // The memo is read only when its text is searched for.
-    if (header_holds(s.db.RecordBytes()) ||
-        MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper)) {
-      found(r);
+    const std::string_view record = s.db.RecordBytes();
+    if (header_holds(record) || MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper)) {
+      found(r, record);
     }
   }
   return any;
@@ -230,7 +209,6 @@ bool FIND_TEXT(Session& s, std::vector<std::string>& findarry) {
   s.con.Say(kProgressRow, 1, "Please stand by ... searching recipe #: ");
   auto last_drawn = std::chrono::steady_clock::now() - kProgressInterval;
   const bool any = SearchRecipes(s, texts, findarry, [&](int number) {
-    if (number % 64 != 1) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_drawn < kProgressInterval) return;
     last_drawn = now;

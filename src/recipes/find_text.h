@@ -31,7 +31,9 @@ struct SearchTexts {
 bool FIND_TEXT(Session& s, std::vector<std::string>& findarry);
 
 // The scan alone (no form): marks the slots of the recipes matching `texts`.
-// `progress` is called with each recipe number before its record is read.
+// `progress` is called now and then with the number of the next recipe to
+// be looked at: every 64 recipes when the instructions are searched, once
+// for each block of records read when only the header fields are.
 bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string>& findarry,
                    const std::function<void(int)>& progress = {});
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,145 @@ TEST_F(FindText, ARememberedPositionBeyondANewListStartsOnItsLastEntry) {
     keys().Type("\r");
     Check([&](const console::Screen& sc) { ExpectShown(sc, 2); });
   });
+}
+
+// The header fields alone are searched a block of records at a time; with
+// an instructions text every record is read in turn.  Both give what the
+// rule gives (the field with a-z as A-Z holds the text), over a file of
+// three read blocks with texts at the ends of fields, across fields and
+// records, at the block boundaries, CP437 letters, lower case in the file,
+// empty fields, deleted records (searched as any other) and a number that
+// is not the record's.
+class SearchPaths : public testing::ViewerTest {
+ protected:
+  static constexpr int kRecipes = 1200;  // 126-byte records: 520 to a block
+  void SetUp() override {
+    std::vector<RecipeRow> rows;
+    for (int k = 1; k <= kRecipes; ++k) {
+      rows.push_back({0, "RECIPE " + std::to_string(k), "beef", k % 3 == 0 ? "" : "page " + std::to_string(k),
+                      k % 50 == 0 ? "Add the chicken stock." : "", false});
+    }
+    auto set = [&](int k, std::string name, std::string king, std::string source) {
+      RecipeRow& r = rows[static_cast<std::size_t>(k - 1)];
+      if (!name.empty()) r.name = name;
+      if (!king.empty()) r.king = king;
+      if (!source.empty()) r.source = source;
+    };
+    set(1, "CHICKEN SOUP", "", "");                        // at the start
+    set(2, std::string(33, 'X') + "CHICKEN", "", "");      // at the very end
+    set(3, std::string(36, 'Y') + "CHIC", "KEN STOCK", "");  // across two fields
+    set(4, "", "chicken, rice", "");                       // lower case; deleted below
+    set(5, "", "", "Grandma's Chicken");
+    set(6, "PI\xA4" "A COLADA", "", "");                   // CP437 n-tilde
+    set(7, "pi\xA5" "a colada", "", "");                   // CP437 capital N-tilde
+    set(8, "", std::string(23, 'Z') + "CHICKEN", "");      // number 88 below
+    set(519, "", "", std::string(36, 'W') + "CHIC");
+    set(520, std::string(33, '.') + "CHICKEN", "", "");    // the first block's last record
+    set(521, "", "chicken", "");                           // the second block's first; deleted
+    set(1040, "", "", std::string(33, 'V') + "CHICKEN");
+    set(1041, "CHICKEN", "", "");
+    set(1100, "", "Chicken", "");
+    AddRecipes(rows);
+    Session& ss = s();
+    ss.g.RFILE = "RECIPES";
+    FILL_NAMES(ss, 1);
+    recipe_file::OpenRecipeFile(ss, "TEST");
+    for (std::uint32_t r : {4u, 521u}) {
+      ASSERT_TRUE(ss.db.Goto(r).ok());
+      ASSERT_TRUE(ss.db.Delete().ok());
+    }
+    ASSERT_TRUE(ss.db.Goto(8).ok());
+    ASSERT_TRUE(ss.db.ReplaceNum(recipe_file::RNUM, 88).ok());
+  }
+  // The rule, record by record through the fields' values.
+  std::vector<std::string> Rule(const SearchTexts& t, std::size_t slots) {
+    Session& ss = s();
+    auto holds = [](std::string field, const std::string& text) {
+      for (char& c : field) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      }
+      return !text.empty() && field.find(text) != std::string::npos;
+    };
+    std::vector<std::string> out(slots);
+    for (std::uint32_t r = 1; r <= std::min<std::size_t>(ss.db.LastRec(), slots); ++r) {
+      EXPECT_TRUE(ss.db.Goto(r).ok());
+      if (holds(*ss.db.GetStr(recipe_file::NAME), t.name) || holds(*ss.db.GetStr(recipe_file::KING), t.king) ||
+          holds(*ss.db.GetStr(recipe_file::SOURCE), t.source) || holds(*ss.db.GetMemo(recipe_file::TXT), t.txt)) {
+        out[r - 1] = std::to_string(static_cast<int>(*ss.db.GetNum(recipe_file::RNUM))) + " " +
+                     *ss.db.GetStr(recipe_file::NAME);
+      }
+    }
+    return out;
+  }
+  static std::vector<int> Matched(const std::vector<std::string>& slots) {
+    std::vector<int> records;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (!slots[i].empty()) records.push_back(static_cast<int>(i + 1));
+    }
+    return records;
+  }
+};
+
+TEST_F(SearchPaths, BlockSearchAndRecordByRecordSearchGiveTheRulesMatches) {
+  Session& ss = s();
+  // The bytes from the last four of record 519's SOURCE through the start
+  // of record 520's NAME: found only across two records.
+  ASSERT_TRUE(ss.db.Goto(519).ok());
+  std::string across(ss.db.RecordBytes().substr(111));
+  ASSERT_TRUE(ss.db.Goto(520).ok());
+  across += ss.db.RecordBytes().substr(0, 12);
+  ASSERT_EQ(across.substr(0, 4), "CHIC");
+  struct Case {
+    const char* what;
+    SearchTexts texts;
+    std::optional<std::vector<int>> records;  // the records matching, where known
+  };
+  const Case cases[] = {
+      {"name", {"CHICKEN", "", "", ""}, std::vector<int>{1, 2, 520, 1041}},
+      {"main ingredients", {"", "CHICKEN", "", ""}, std::vector<int>{4, 8, 521, 1100}},
+      {"source", {"", "", "CHICKEN", ""}, std::vector<int>{5, 1040}},
+      {"all three", {"CHICKEN", "CHICKEN", "CHICKEN", ""}, std::vector<int>{1, 2, 4, 5, 8, 520, 521, 1040, 1041, 1100}},
+      {"CP437 n-tilde", {"PI\xA4" "A", "", "", ""}, std::vector<int>{6}},
+      {"CP437 capital N-tilde", {"PI\xA5" "A", "", "", ""}, std::vector<int>{7}},
+      {"the start of a field", {"", "KEN", "", ""}, std::vector<int>{3, 4, 8, 521, 1100}},
+      {"across two records", {"", "", across, ""}, std::vector<int>{}},
+      {"many in every block", {"RECIPE 52", "", "", ""}, std::nullopt},
+      {"one letter everywhere", {"E", "E", "E", ""}, std::nullopt},
+      {"as long as the field", {std::string(33, 'X') + "CHICKEN", "", "", ""}, std::vector<int>{2}},
+      {"longer than the field", {std::string(34, 'X') + "CHICKEN", "", "", ""}, std::vector<int>{}},
+      {"the blanks of empty fields", {"", "", "    ", ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t slots : {std::size_t{kRecipes}, std::size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(slots) + " slots");
+      std::vector<std::string> by_block(slots), by_record(slots);
+      SearchTexts with_txt = c.texts;
+      with_txt.txt = "\x01";  // in no instructions: the record-by-record search, same matches
+      const std::vector<std::string> want = Rule(c.texts, slots);
+      EXPECT_EQ(SearchRecipes(ss, c.texts, by_block), !Matched(want).empty());
+      EXPECT_EQ(SearchRecipes(ss, with_txt, by_record), !Matched(want).empty());
+      EXPECT_EQ(by_block, want);
+      EXPECT_EQ(by_record, want);
+      if (c.records) {
+        std::vector<int> records;
+        for (int r : *c.records) {
+          if (r <= static_cast<int>(slots)) records.push_back(r);
+        }
+        EXPECT_EQ(Matched(want), records);
+      }
+    }
+  }
+  // The number comes from the record, the name as stored.
+  std::vector<std::string> slots(kRecipes);
+  ASSERT_TRUE(SearchRecipes(ss, {"", "CHICKEN", "", ""}, slots));
+  EXPECT_EQ(slots[7], "88 RECIPE 8" + std::string(32, ' '));
+  // With the instructions: a header match or a memo match.
+  std::vector<std::string> with_memo(kRecipes);
+  ASSERT_TRUE(SearchRecipes(ss, {"SOUP", "", "", "CHICKEN STOCK"}, with_memo));
+  std::vector<int> want = {1};
+  for (int k = 50; k <= kRecipes; k += 50) want.push_back(k);
+  EXPECT_EQ(Matched(with_memo), want);
+  EXPECT_EQ(with_memo, Rule({"SOUP", "", "", "CHICKEN STOCK"}, kRecipes));
 }
 
 }  // namespace

@@ -113,7 +113,11 @@ void AddRecipe(Session& s, Viewer& v) {
 
 // F: a new search over every recipe.
 void Find(Session& s, Viewer& v) {
-  v.FINDARRY.assign(static_cast<std::size_t>(v.HOWMANY), std::string());
+  // One empty slot per recipe; the slots are emptied in place (the last
+  // search's few matches keep their storage), which costs far less than
+  // making every slot anew.
+  v.FINDARRY.resize(static_cast<std::size_t>(v.HOWMANY));
+  for (std::string& slot : v.FINDARRY) slot.clear();
   if (FIND_TEXT(s, v.FINDARRY)) {
     v.FIND_FLG = DSPL_FIND(s, v.FINDARRY, v.WCHL);
   } else {

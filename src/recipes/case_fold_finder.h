@@ -1,0 +1,38 @@
+// Finding an upper-case text in a field's bytes taken in upper case, the
+// way the recipe search compares: the letters a-z of the field count as
+// A-Z, every other byte (CP437 letters included) only as itself.  Parts of
+// words are found; the text is found only wholly inside the bytes given.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pantrix {
+
+class CaseFoldFinder {
+ public:
+  explicit CaseFoldFinder(std::string_view upper_text);
+
+  // True when the text occurs in `field` (taken in upper case).  Reads no
+  // byte outside `field`.  Sixteen places at a time where the machine has
+  // vector instructions and the field has room for them; otherwise, and
+  // always with the same answer, InBytewise.
+  bool In(std::string_view field) const;
+  // In for one field of each record of a block: `records` holds records of
+  // `record_len` bytes back to back, the field lies at [offset, offset +
+  // len) of each; marks[k] is set to 1 when record k's field holds the
+  // text, records already marked are not looked at.  REQUIRES: offset +
+  // len <= record_len, marks has a place for every record.
+  void MarkRecords(std::string_view records, std::size_t record_len, std::size_t offset, std::size_t len,
+                   char* marks) const;
+  // The same answer one place at a time (Horspool's skip search over both
+  // cases of each letter).
+  bool InBytewise(std::string_view field) const;
+
+ private:
+  std::string needle_;
+  std::array<std::size_t, 256> skip_{};
+};
+
+}  // namespace pantrix
