@@ -58,7 +58,11 @@ std::string DosFileSystem::HostCurrentDirectory() {
   return buf;
 }
 
+// A path that exists as spelled is its own host path (see SpaceOf for why):
+// one question to the host instead of one per component.
 Result<std::string> DosFileSystem::HostPath(std::string_view dos_path) {
+  auto spelled = MapPath(dos_path, /*resolve_case=*/false);
+  if (!spelled.ok() || base_.Exists(*spelled)) return spelled;
   return MapPath(dos_path, /*resolve_case=*/true);
 }
 

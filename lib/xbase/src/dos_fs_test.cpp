@@ -49,6 +49,12 @@ TEST_F(DosFsTest, PathsMapOntoTheHostTreeWithoutRegardToCase) {
       {"C:\\util\\NEW.DBF", "/UTIL/NEW.DBF"},
       {"/home/ann/food/sub", "/home/Ann/Food/sub"},
       {"C:\\UTIL\\\\FOOD\\", "/UTIL/Food"},
+      {"C:\\UTIL\\FOOD\\..\\Food", "/UTIL/Food"},
+      {"C:\\NOPE\\..\\UTIL", "/UTIL"},
+      {"C:\\NOPE\\..\\util", "/util"},  // a missing directory stops the lookup
+      {"C:\\util\\..\\UTIL\\Food", "/UTIL/Food"},
+      {"SUB\\..\\SYSPARM.MEM", "/home/Ann/Food/SYSPARM.MEM"},
+      {"C:\\UTIL\\Food\\aisle.dbf", "/UTIL/Food/aisle.dbf"},
   };
   for (const auto& [dos, host] : cases) {
     auto h = dos_.HostPath(dos);
@@ -167,6 +173,18 @@ class SpaceByPath final : public FileSystem {
  private:
   FileSystem& base_;
 };
+
+// A path that exists as spelled costs one question; any other is looked up
+// component by component.
+TEST_F(DosFsTest, ASpelledPathThatExistsIsFoundAtOnce) {
+  SpaceByPath host(mem_);
+  DosFileSystem dos(host, "/home/Ann/Food");
+  EXPECT_EQ(*dos.HostPath("C:\\UTIL\\Food\\aisle.dbf"), "/UTIL/Food/aisle.dbf");
+  EXPECT_EQ(host.lookups, 1);
+  host.lookups = 0;
+  EXPECT_EQ(*dos.HostPath("C:\\UTIL\\FOOD\\AISLE.DBF"), "/UTIL/Food/aisle.dbf");
+  EXPECT_GT(host.lookups, 1);
+}
 
 TEST_F(DosFsTest, FreeSpaceAsksTheHostAboutTheFileTheLookupFinds) {
   SpaceByPath host(mem_);
