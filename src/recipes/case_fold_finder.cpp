@@ -1,7 +1,14 @@
 #include "recipes/case_fold_finder.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PANTRIX_FOLD_AVX2 1
 #endif
 
 namespace pantrix {
@@ -10,13 +17,54 @@ namespace {
 unsigned char Upper(unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 unsigned char Lower(unsigned char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 
-// Bytes 1 .. m-2 of the text against the field's bytes from `hay` on
-// (the first and the last have been compared already).
+// Bytes 1 .. m-2 of the text against the bytes from `hay` on (the first and
+// the last have been compared already).
 bool MiddleEquals(const unsigned char* hay, const unsigned char* needle, std::size_t m) {
   for (std::size_t i = 1; i + 1 < m; ++i) {
     if (Upper(hay[i]) != needle[i]) return false;
   }
   return true;
+}
+
+// The places at which a text of m bytes fits in a field of n bytes (0 ..
+// n-m), `width` at a time.  Each chunk reads bytes [start, start + width +
+// m - 1) of the field; bytes up to `extent` may be read (the rest of the
+// record after the field), so a chunk may run past the field with the
+// places beyond it masked off.  Where it may not, the last chunk is moved
+// back to end at the last place.  Not `ok` when neither fits (a field with
+// fewer places than one chunk and nothing readable after it).
+struct Plan {
+  struct Chunk {
+    std::size_t start = 0;
+    std::uint32_t mask = 0;
+  };
+  std::array<Chunk, 20> chunks{};
+  std::size_t count = 0;
+  bool ok = false;
+};
+
+Plan PlanFor(std::size_t width, std::size_t n, std::size_t m, std::size_t extent) {
+  Plan p;
+  const std::uint32_t full = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+  if (m == 0 || n < m) {
+    p.ok = true;  // nowhere to look: never found
+    return p;
+  }
+  const std::size_t last = n - m;
+  for (std::size_t s = 0; s <= last; s += width) {
+    if (p.count == p.chunks.size()) return p;
+    if (s + width + m - 1 <= extent) {
+      const std::size_t places = std::min(width, last - s + 1);
+      p.chunks[p.count++] = {s, places >= 32 ? full : ((1u << places) - 1) & full};
+    } else if (last + 1 >= width) {
+      p.chunks[p.count++] = {last + 1 - width, full};
+      break;
+    } else {
+      return p;
+    }
+  }
+  p.ok = true;
+  return p;
 }
 
 #if defined(__SSE2__)
@@ -28,43 +76,101 @@ inline __m128i Upper16(__m128i x) {
   return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
 }
 
-// The text looked for sixteen places at a time: the places whose first and
-// last bytes fit, then the rest of each of those compared.
-class Search16 {
- public:
-  Search16(const unsigned char* needle, std::size_t m)
-      : needle_(needle),
-        m_(m),
-        first_(_mm_set1_epi8(static_cast<char>(needle[0]))),
-        last_(_mm_set1_epi8(static_cast<char>(needle[m - 1]))) {}
-  // REQUIRES: n >= m + 15 (sixteen places at which the text fits).
-  bool In(const unsigned char* hay, std::size_t n) const {
-    const std::size_t last_place = n - m_;
-    std::size_t s = 0;
-    for (; s + 15 <= last_place; s += 16) {
-      if (From(hay, s)) return true;
-    }
-    // The places left over, looked at with some before them again.
-    return s <= last_place && From(hay, last_place - 15);
-  }
-
- private:
-  bool From(const unsigned char* hay, std::size_t s) const {
-    const __m128i a = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s)));
-    const __m128i b = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s + m_ - 1)));
-    auto bits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first_), _mm_cmpeq_epi8(b, last_))));
+// The planned places of `field` sixteen at a time: those whose first and
+// last bytes fit, then the rest of each of them compared.
+inline bool Holds16(const unsigned char* field, const Plan& plan, const unsigned char* needle, std::size_t m) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(needle[m - 1]));
+  for (std::size_t c = 0; c < plan.count; ++c) {
+    const unsigned char* at = field + plan.chunks[c].start;
+    const __m128i a = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m128i b = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m - 1)));
+    auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    bits &= plan.chunks[c].mask;
     while (bits != 0) {
-      const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
-      if (MiddleEquals(hay + s + i, needle_, m_)) return true;
+      if (MiddleEquals(at + __builtin_ctz(bits), needle, m)) return true;
       bits &= bits - 1;
     }
-    return false;
   }
-  const unsigned char* needle_;
-  std::size_t m_;
-  __m128i first_, last_;
-};
+  return false;
+}
+
+// The text in a field of any length sixteen places at a time, the places
+// left over looked at with some before them again.  REQUIRES: n >= m + 15.
+bool Find16(const unsigned char* hay, std::size_t n, const unsigned char* needle, std::size_t m) {
+  Plan plan;
+  plan.count = 1;
+  plan.chunks[0].mask = 0xFFFF;
+  const std::size_t last = n - m;
+  std::size_t s = 0;
+  for (; s + 15 <= last; s += 16) {
+    plan.chunks[0].start = s;
+    if (Holds16(hay, plan, needle, m)) return true;
+  }
+  plan.chunks[0].start = last - 15;
+  return s <= last && Holds16(hay, plan, needle, m);
+}
+#endif
+
+#if defined(PANTRIX_FOLD_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i Upper32(__m256i x) {
+  const __m256i shifted = _mm256_add_epi8(x, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
+  const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)), shifted);
+  return _mm256_sub_epi8(x, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
+}
+
+// The places s .. s+31 of `hay` whose first and last bytes fit, then the
+// rest of each of them compared.
+__attribute__((target("avx2"))) inline bool From32(const unsigned char* hay, std::size_t s, const __m256i& first,
+                                                   const __m256i& last, const unsigned char* needle, std::size_t m,
+                                                   std::uint32_t mask) {
+  const __m256i a = Upper32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s)));
+  const __m256i b = Upper32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + m - 1)));
+  auto bits = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+  bits &= mask;
+  while (bits != 0) {
+    if (MiddleEquals(hay + s + __builtin_ctz(bits), needle, m)) return true;
+    bits &= bits - 1;
+  }
+  return false;
+}
+
+// Find16 thirty-two places at a time.  REQUIRES: n >= m + 31.
+__attribute__((target("avx2"))) bool Find32(const unsigned char* hay, std::size_t n, const unsigned char* needle,
+                                            std::size_t m) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1]));
+  const std::size_t last_place = n - m;
+  std::size_t s = 0;
+  for (; s + 31 <= last_place; s += 32) {
+    if (From32(hay, s, first, last, needle, m, 0xFFFFFFFFu)) return true;
+  }
+  return s <= last_place && From32(hay, last_place - 31, first, last, needle, m, 0xFFFFFFFFu);
+}
+
+// MarkRecords thirty-two places at a time.
+__attribute__((target("avx2"))) void Mark32(const unsigned char* records, std::size_t count, std::size_t record_len,
+                                            std::size_t offset, const Plan& plan, const unsigned char* needle,
+                                            std::size_t m, char* marks) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1]));
+  const unsigned char* field = records + offset;
+  for (std::size_t k = 0; k < count; ++k, field += record_len) {
+    if (marks[k] != 0) continue;
+    for (std::size_t c = 0; c < plan.count; ++c) {
+      if (From32(field, plan.chunks[c].start, first, last, needle, m, plan.chunks[c].mask)) {
+        marks[k] = 1;
+        break;
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
@@ -79,29 +185,47 @@ CaseFoldFinder::CaseFoldFinder(std::string_view upper_text) : needle_(upper_text
   }
 }
 
-bool CaseFoldFinder::In(std::string_view field) const {
-#if defined(__SSE2__)
+bool CaseFoldFinder::In(std::string_view field, Places places) const {
   const std::size_t m = needle_.size();
-  if (m != 0 && field.size() >= m + 15) {
-    return Search16(reinterpret_cast<const unsigned char*>(needle_.data()), m)
-        .In(reinterpret_cast<const unsigned char*>(field.data()), field.size());
+  [[maybe_unused]] const auto* hay = reinterpret_cast<const unsigned char*>(field.data());
+  [[maybe_unused]] const auto* needle = reinterpret_cast<const unsigned char*>(needle_.data());
+#if defined(PANTRIX_FOLD_AVX2)
+  if (places == Places::kWidest && m != 0 && field.size() >= m + 31 && HasAvx2()) {
+    return Find32(hay, field.size(), needle, m);
   }
+#endif
+#if defined(__SSE2__)
+  if (places != Places::kOne && m != 0 && field.size() >= m + 15) return Find16(hay, field.size(), needle, m);
 #endif
   return InBytewise(field);
 }
 
 void CaseFoldFinder::MarkRecords(std::string_view records, std::size_t record_len, std::size_t offset,
-                                 std::size_t len, char* marks) const {
+                                 std::size_t len, char* marks, Places places) const {
   const std::size_t count = record_len == 0 ? 0 : records.size() / record_len;
-#if defined(__SSE2__)
   const std::size_t m = needle_.size();
-  if (m != 0 && len >= m + 15) {
-    const Search16 search(reinterpret_cast<const unsigned char*>(needle_.data()), m);
-    const auto* field = reinterpret_cast<const unsigned char*>(records.data()) + offset;
-    for (std::size_t k = 0; k < count; ++k, field += record_len) {
-      if (marks[k] == 0 && search.In(field, len)) marks[k] = 1;
+  [[maybe_unused]] const auto* bytes = reinterpret_cast<const unsigned char*>(records.data());
+  [[maybe_unused]] const auto* needle = reinterpret_cast<const unsigned char*>(needle_.data());
+  [[maybe_unused]] const std::size_t extent = record_len - offset;  // the rest of the record
+#if defined(PANTRIX_FOLD_AVX2)
+  if (places == Places::kWidest && m != 0 && HasAvx2()) {
+    const Plan plan = PlanFor(32, len, m, extent);
+    if (plan.ok) {
+      Mark32(bytes, count, record_len, offset, plan, needle, m, marks);
+      return;
     }
-    return;
+  }
+#endif
+#if defined(__SSE2__)
+  if (places != Places::kOne && m != 0) {
+    const Plan plan = PlanFor(16, len, m, extent);
+    if (plan.ok) {
+      const unsigned char* field = bytes + offset;
+      for (std::size_t k = 0; k < count; ++k, field += record_len) {
+        if (marks[k] == 0 && Holds16(field, plan, needle, m)) marks[k] = 1;
+      }
+      return;
+    }
   }
 #endif
   for (std::size_t k = 0; k < count; ++k) {

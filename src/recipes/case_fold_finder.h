@@ -14,18 +14,24 @@ class CaseFoldFinder {
  public:
   explicit CaseFoldFinder(std::string_view upper_text);
 
+  // How In and MarkRecords look: as many places at once as the machine's
+  // vector instructions allow, or (to compare them) sixteen places at once
+  // or one at a time.  The answer is always the same.
+  enum class Places { kWidest, kSixteen, kOne };
+
   // True when the text occurs in `field` (taken in upper case).  Reads no
-  // byte outside `field`.  Sixteen places at a time where the machine has
-  // vector instructions and the field has room for them; otherwise, and
-  // always with the same answer, InBytewise.
-  bool In(std::string_view field) const;
+  // byte outside `field`.  Where the field is too short for a vector of
+  // places, InBytewise.
+  bool In(std::string_view field, Places places = Places::kWidest) const;
   // In for one field of each record of a block: `records` holds records of
   // `record_len` bytes back to back, the field lies at [offset, offset +
   // len) of each; marks[k] is set to 1 when record k's field holds the
-  // text, records already marked are not looked at.  REQUIRES: offset +
-  // len <= record_len, marks has a place for every record.
+  // text, records already marked are not looked at.  Reads nothing outside
+  // `records` (the rest of a record after the field may be read, its places
+  // not counted).  REQUIRES: offset + len <= record_len, marks has a place
+  // for every record.
   void MarkRecords(std::string_view records, std::size_t record_len, std::size_t offset, std::size_t len,
-                   char* marks) const;
+                   char* marks, Places places = Places::kWidest) const;
   // The same answer one place at a time (Horspool's skip search over both
   // cases of each letter).
   bool InBytewise(std::string_view field) const;

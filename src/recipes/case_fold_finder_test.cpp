@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ void ExpectSame(std::string_view field, std::string_view text) {
   const CaseFoldFinder finder(text);
   const bool want = Folded(field, text);
   EXPECT_EQ(finder.In(field), want) << "In: \"" << field << "\" / \"" << text << "\"";
+  EXPECT_EQ(finder.In(field, CaseFoldFinder::Places::kSixteen), want)
+      << "In, sixteen: \"" << field << "\" / \"" << text << "\"";
   EXPECT_EQ(finder.InBytewise(field), want) << "InBytewise: \"" << field << "\" / \"" << text << "\"";
 }
 
@@ -77,7 +80,7 @@ TEST(CaseFoldFinder, LooksOnlyInsideTheFieldGiven) {
   }
 }
 
-// Fields of every length around the sixteen places, texts of 1 to 20
+// Fields of every length around the sixteen and thirty-two places, texts of 1 to 20
 // bytes, made of letters of both cases, their neighbours and CP437 bytes.
 TEST(CaseFoldFinder, SameAnswerAsFoldingOverRandomFields) {
   const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5\x81\x9A";
@@ -85,7 +88,7 @@ TEST(CaseFoldFinder, SameAnswerAsFoldingOverRandomFields) {
   auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
   for (int round = 0; round < 20000; ++round) {
     const std::size_t m = 1 + rng() % 20;
-    const std::size_t n = rng() % 80;
+    const std::size_t n = rng() % 160;
     std::string field(n, ' ');
     for (char& c : field) c = pick();
     std::string text(m, ' ');
@@ -99,6 +102,46 @@ TEST(CaseFoldFinder, SameAnswerAsFoldingOverRandomFields) {
       for (char& c : text) c = pick();
     }
     ExpectSame(field, text);
+  }
+}
+
+// MarkRecords over blocks of records of many shapes: each way of looking
+// (the widest the machine has, sixteen places, one at a time) marks a
+// record when InBytewise finds the text in its field, and keeps the marks
+// already set.
+TEST(CaseFoldFinder, MarkRecordsMarksWhatInBytewiseFinds) {
+  const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5";
+  std::mt19937 rng(7);
+  auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t record_len = 1 + rng() % 150;
+    const std::size_t count = 1 + rng() % 12;
+    const std::size_t offset = rng() % record_len;
+    const std::size_t len = 1 + rng() % (record_len - offset);
+    std::string records(record_len * count, ' ');  // exactly the block: nothing readable after it
+    for (char& c : records) c = pick();
+    std::string text(1 + rng() % 12, ' ');
+    for (char& c : text) c = pick();
+    if (rng() % 2 == 0 && len >= text.size()) {  // a part of one record's field, in upper case
+      const std::size_t k = rng() % count;
+      text = records.substr(k * record_len + offset + rng() % (len - text.size() + 1), text.size());
+      for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      }
+    }
+    const CaseFoldFinder finder(text);
+    std::vector<char> before(count);
+    for (char& m : before) m = rng() % 4 == 0 ? 1 : 0;
+    std::vector<char> want = before;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (finder.InBytewise(std::string_view(records).substr(k * record_len + offset, len))) want[k] = 1;
+    }
+    for (const auto places : {CaseFoldFinder::Places::kWidest, CaseFoldFinder::Places::kSixteen,
+                              CaseFoldFinder::Places::kOne}) {
+      std::vector<char> marks = before;
+      finder.MarkRecords(records, record_len, offset, len, marks.data(), places);
+      EXPECT_EQ(marks, want) << "round " << round << " places " << static_cast<int>(places);
+    }
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -58,25 +57,6 @@ void UpperInPlace(std::string& text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-}
-
-// The ASCII upper case of `text` into `out` (kept between records), in a
-// form the compiler turns into vector code.
-void UpperInto(std::string_view text, std::string& out) {
-  out.resize(text.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = in[i];
-    o[i] = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-  }
-}
-
-// Instructions (kilobytes each): an upper-case copy and the C library's
-// substring search, which together run at memory speed.
-bool MemoHolds(std::string_view text, const std::string& upper_needle, std::string& upper) {
-  UpperInto(text, upper);
-  return memmem(upper.data(), upper.size(), upper_needle.data(), upper_needle.size()) != nullptr;
 }
 
 // Where a character field lies in the records of the table in the
@@ -141,7 +121,9 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   if (!texts.source.empty()) header.push_back({CaseFoldFinder(texts.source), FieldOf(s, rf::SOURCE)});
   const int rnum = IndexOf(s, layout, rf::RNUM);
   const int name = IndexOf(s, layout, rf::NAME);
-  std::string upper;
+  // Instructions (kilobytes each) are searched in place with the same
+  // folding.
+  const CaseFoldFinder memo_finder(texts.txt);
 
   bool any = false;
   auto header_holds = [&](std::string_view record) {
@@ -185,7 +167,7 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
     if (progress && r % kProgressEvery == 1) progress(static_cast<int>(r));
     // The memo is read only when its text is searched for.
     const std::string_view record = s.db.RecordBytes();
-    if (header_holds(record) || MemoHolds(Check(s, kProc, s.db.GetMemo(rf::TXT)), texts.txt, upper)) {
+    if (header_holds(record) || memo_finder.In(Check(s, kProc, s.db.GetMemo(rf::TXT)))) {
       found(r, record);
     }
   }
