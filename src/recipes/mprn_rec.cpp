@@ -37,11 +37,6 @@ constexpr int kContinuedRecipeRow = 3;  // printer pages after the first
 constexpr std::uint64_t kContentsBytesPerRecipe = 80;
 constexpr std::uint64_t kRecipeFixedBytes = 770;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = console::UpperChar(c);
-  return text;
-}
-
 std::string Today() { return calendar::Dtoc(calendar::Date::Today()); }
 
 // Goes down to `row`, the row after a piece's last line, writing nothing
@@ -124,21 +119,55 @@ int PRN_CON(Session& s, Printout& out) {
   int page = 1;
   TOP_HEAD(s, s.g.RFILE, page);
   int row = kContentsFirstRow;
-  Check(s, kProc, s.db.GoTop());
-  while (!s.db.Eof()) {
-    const double number = Check(s, kProc, s.db.GetNum(rf::RNUM));
-    out.Say(row, margin, console::FormatNumber(number, "@Z 9999", 4));
-    out.Say(row, margin + kContentsNameCol, Upper(Check(s, kProc, s.db.GetStr(rf::NAME))));
+  // A recipe's line: its number, then its name in capitals.
+  const console::Picture number_picture = console::ParsePicture("@Z 9999");
+  const auto say_number = [&](double number) {
+    out.Say(row, margin, console::FormatNumber(number, number_picture, 4));
+  };
+  std::string upper;
+  const auto say_name = [&](std::string_view name) {
+    upper.assign(name);
+    for (char& c : upper) c = console::UpperChar(c);
+    out.Say(row, margin + kContentsNameCol, upper);
     ++row;
-    Check(s, kProc, s.db.Skip());
+  };
+  // After each line: a new page on the printer, a pause on the screen
+  // (false when Esc ends the contents there).
+  const auto page_rule = [&] {
     if (out.to_printer() && row > kPrinterLastRow) {
       out.Eject();
       TOP_HEAD(s, s.g.RFILE, ++page);
       row = kContentsFirstRow;
     } else if (out.to_screen() && row > kScreenLastRow) {
-      if (!out.ScreenPause()) return 1;
+      if (!out.ScreenPause()) return false;
       TOP_HEAD(s, s.g.RFILE, page);
       row = kContentsFirstRow;
+    }
+    return true;
+  };
+
+  // The printer and a file take the recipes as the records' bytes are read
+  // in order; the screen, whose pauses wait for keys, steps from record to
+  // record (so does a table whose fields are not those of a recipe file,
+  // and gets the field getters' errors).
+  const xbase::RecordLayout layout(s.db.Fields());
+  const int rnum_field = layout.Find(rf::RNUM);
+  const int name_field = layout.Find(rf::NAME);
+  if (!out.to_screen() && rnum_field >= 0 && name_field >= 0 && layout.field(rnum_field).type == 'N' &&
+      layout.field(name_field).type == 'C') {
+    Check(s, kProc, s.db.ScanInOrder([&](std::uint32_t, std::string_view record) {
+      say_number(layout.Number(record, rnum_field));
+      say_name(layout.Raw(record, name_field));
+      (void)page_rule();
+      return true;
+    }));
+  } else {
+    Check(s, kProc, s.db.GoTop());
+    while (!s.db.Eof()) {
+      say_number(Check(s, kProc, s.db.GetNum(rf::RNUM)));
+      say_name(Check(s, kProc, s.db.GetStr(rf::NAME)));
+      Check(s, kProc, s.db.Skip());
+      if (!page_rule()) return 1;
     }
   }
 

@@ -34,9 +34,10 @@ namespace pantrix {
 // area 5; its current record afterwards is not the one before.
 int MPRN_REC(Session& s);
 
-// PRN_CON(out): the contents page of the whole file.  Returns the row after
-// its last line, or 1 when it stopped early (Esc on a screen page, or too
-// little room on the recipe drive for a file: alert 25).
+// PRN_CON(out): the contents page of the whole file, in the file's order.
+// Returns the row after its last line, or 1 when it stopped early (Esc on a
+// screen page, or too little room on the recipe drive for a file: alert
+// 25).  The current record afterwards may be another one.
 int PRN_CON(Session& s, Printout& out);
 
 // PREC(out): the current recipe.  Returns the row after its last line, or

@@ -138,6 +138,31 @@ TEST_F(MprnRec, TheContentsPageInAFileHasNoPageBreaks) {
   EXPECT_EQ(d_.FileBytes("R1.TXT"), want);
 }
 
+TEST_F(MprnRec, TheContentsFollowTheRecipeNumbersNotTheOrderOfEntry) {
+  AddNumbered(4);
+  s().g.RFILE = "RECIPES";
+  FILL_NAMES(s(), 1);
+  recipe_file::OpenRecipeFile(s(), "TEST");
+  for (std::uint32_t recno = 1; recno <= 4; ++recno) {  // RECIPE 4 becomes number 1
+    ASSERT_TRUE(s().db.Goto(recno).ok());
+    ASSERT_TRUE(s().db.ReplaceNum(recipe_file::RNUM, 5 - recno).ok());
+  }
+  s().db.CloseArea();
+  s().g.RFILE = "NONE";
+  FILL_NAMES(s(), 1);
+  const auto contents = [](int margin) {
+    std::string want = "\r\n" + kHeading + "\r\n\r\n";
+    for (int k = 1; k <= 4; ++k) want += ContentsLine(margin, k, "RECIPE " + std::to_string(5 - k)) + "\r\n";
+    return want;
+  };
+  RunViewer([&] {
+    keys().Type("PPc ");
+    ToFile("c ");
+  });
+  EXPECT_EQ(Printed(), contents(12) + "\f");
+  EXPECT_EQ(d_.FileBytes("R1.TXT"), contents(0));
+}
+
 TEST_F(MprnRec, AllRecipesFollowTheContentsEachAfterAFormFeed) {
   AddNumbered(3, 2);
   RunViewer([&] { ToFile("A "); });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "picture_digits.h"
 
@@ -48,22 +49,23 @@ bool IsDigitSlot(char m) { return m == '9' || m == '#'; }
 // |value| rounded to `decimals`, as its integer digits and `decimals`
 // fraction digits.  `zero` is true when the rounded value is 0.
 struct Digits {
-  std::string integer;   // at least "0"
-  std::string fraction;  // exactly `decimals` digits
+  std::string all;        // the integer digits (at least "0"), then exactly `decimals` more
+  std::size_t split = 0;  // where the fraction digits begin
   bool negative = false;
   bool zero = true;
+  std::string_view integer() const { return std::string_view(all).substr(0, split); }
+  std::string_view fraction() const { return std::string_view(all).substr(split); }
 };
 
 Digits SplitDigits(double value, int decimals) {
   Digits d;
   if (decimals < 0) decimals = 0;
   const double scaled = std::fabs(RoundHalfAway(value, decimals)) * picture::PowerOfTen(decimals);
-  std::string all = picture::WholeDigits(std::round(scaled));
-  if (all.size() < static_cast<std::size_t>(decimals) + 1)
-    all.insert(0, static_cast<std::size_t>(decimals) + 1 - all.size(), '0');
-  d.integer = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
-  d.fraction = all.substr(all.size() - static_cast<std::size_t>(decimals));
-  d.zero = all.find_first_not_of('0') == std::string::npos;
+  d.all = picture::WholeDigits(std::round(scaled));
+  if (d.all.size() < static_cast<std::size_t>(decimals) + 1)
+    d.all.insert(0, static_cast<std::size_t>(decimals) + 1 - d.all.size(), '0');
+  d.split = d.all.size() - static_cast<std::size_t>(decimals);
+  d.zero = d.all.find_first_not_of('0') == std::string::npos;
   d.negative = value < 0 && !d.zero;
   return d;
 }
@@ -82,8 +84,8 @@ std::string FillNumberMask(const Digits& d, const std::string& mask) {
     if (IsDigitSlot(mask[i])) ++int_slots;
 
   // Integer digits to show: a lone 0 only where an integer slot exists.
-  std::string int_digits = d.integer;
-  if (int_digits == "0" && int_slots == 0) int_digits.clear();
+  std::string_view int_digits = d.integer();
+  if (int_digits == "0" && int_slots == 0) int_digits = {};
   const int needed = static_cast<int>(int_digits.size()) + (d.negative ? 1 : 0);
 
   std::string out = mask;
@@ -118,9 +120,10 @@ std::string FillNumberMask(const Digits& d, const std::string& mask) {
     }
   }
   if (dp != std::string::npos) {
+    const std::string_view fraction = d.fraction();
     std::size_t f = 0;
     for (std::size_t k = dp + 1; k < out.size(); ++k)
-      if (IsDigitSlot(out[k])) out[k] = f < d.fraction.size() ? d.fraction[f++] : '0';
+      if (IsDigitSlot(out[k])) out[k] = f < fraction.size() ? fraction[f++] : '0';
   }
   return out;
 }
@@ -136,9 +139,6 @@ int MaskDecimals(const std::string& mask) {
 
 }  // namespace
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 Picture ParsePicture(std::string_view picture) {
   Picture p;
@@ -182,8 +182,11 @@ std::string STR(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   const Digits d = SplitDigits(value, decimals);
   std::string s = d.negative ? "-" : "";
-  s += d.integer;
-  if (decimals > 0) s += "." + d.fraction;
+  s += d.integer();
+  if (decimals > 0) {
+    s += '.';
+    s += d.fraction();
+  }
   if (s.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*');
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
@@ -198,7 +201,10 @@ std::string NumberMask(int width, int decimals) {
 }
 
 std::string FormatNumber(double value, std::string_view picture, int width, int decimals) {
-  const Picture p = ParsePicture(picture);
+  return FormatNumber(value, ParsePicture(picture), width, decimals);
+}
+
+std::string FormatNumber(double value, const Picture& p, int width, int decimals) {
   std::string out;
   bool zero = false;
   if (p.mask.empty()) {
@@ -210,7 +216,7 @@ std::string FormatNumber(double value, std::string_view picture, int width, int 
     zero = d.zero;
   }
   if (p.blank_zero && zero) out.assign(out.size(), ' ');
-  return ApplyWindow(out, p.window);
+  return ApplyWindow(std::move(out), p.window);
 }
 
 std::string FormatText(std::string_view text, std::string_view picture) {

@@ -56,6 +56,8 @@ std::string STR(double value, int width = 10, int decimals = 0);
 // to zero shows as blanks of the same length.
 std::string FormatNumber(double value, std::string_view picture, int width = 10,
                          int decimals = 0);
+// The same under a picture parsed once (a printout's column of numbers).
+std::string FormatNumber(double value, const Picture& picture, int width = 10, int decimals = 0);
 
 // A text under a picture.  With a template the result has the template's
 // length (the text cut or padded with blanks); position i of the text shows
@@ -78,8 +80,8 @@ std::string NumberMask(int width, int decimals);
 double RoundHalfAway(double value, int decimals);
 
 // ASCII upper case of one CP437 character; others unchanged.
-char UpperChar(char c);
-bool IsLetter(char c);  // A-Z, a-z
-bool IsDigit(char c);   // 0-9
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }  // A-Z, a-z
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }                               // 0-9
 
 }  // namespace console
