@@ -17,14 +17,20 @@ namespace {
 unsigned char Upper(unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 unsigned char Lower(unsigned char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 
-// Bytes 1 .. m-2 of the text against the bytes from `hay` on (the first and
-// the last have been compared already).
-bool MiddleEquals(const unsigned char* hay, const unsigned char* needle, std::size_t m) {
-  for (std::size_t i = 1; i + 1 < m; ++i) {
+// The text against the bytes from `hay` on, taken in upper case.
+bool Equals(const unsigned char* hay, const unsigned char* needle, std::size_t m) {
+  for (std::size_t i = 0; i < m; ++i) {
     if (Upper(hay[i]) != needle[i]) return false;
   }
   return true;
 }
+
+// The vector search looks first at the places whose first and last bytes
+// fit "with bit 5 set": c | 0x20 == n | 0x20 holds whenever Upper(c) == n
+// (c == n, or c a-z and n its capital), and rarely otherwise ('@' and '`',
+// a control byte and a digit ...), so those places are then compared in
+// full by the rule itself.
+constexpr unsigned char kBit5 = 0x20;
 
 // The places at which a text of m bytes fits in a field of n bytes (0 ..
 // n-m), `width` at a time.  Each chunk reads bytes [start, start + width +
@@ -68,27 +74,20 @@ Plan PlanFor(std::size_t width, std::size_t n, std::size_t m, std::size_t extent
 }
 
 #if defined(__SSE2__)
-// Upper(c) for sixteen bytes: a-z lose 32, every other byte stays.
-inline __m128i Upper16(__m128i x) {
-  // 'a'..'z' become -128..-103 as signed bytes, everything else lies above.
-  const __m128i shifted = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
-  const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-}
-
 // The planned places of `field` sixteen at a time: those whose first and
-// last bytes fit, then the rest of each of them compared.
+// last bytes fit with bit 5 set, then each of them compared in full.
 inline bool Holds16(const unsigned char* field, const Plan& plan, const unsigned char* needle, std::size_t m) {
-  const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
-  const __m128i last = _mm_set1_epi8(static_cast<char>(needle[m - 1]));
+  const __m128i bit5 = _mm_set1_epi8(static_cast<char>(kBit5));
+  const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0] | kBit5));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
   for (std::size_t c = 0; c < plan.count; ++c) {
     const unsigned char* at = field + plan.chunks[c].start;
-    const __m128i a = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    const __m128i b = Upper16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m - 1)));
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bit5);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m - 1)), bit5);
     auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
     bits &= plan.chunks[c].mask;
     while (bits != 0) {
-      if (MiddleEquals(at + __builtin_ctz(bits), needle, m)) return true;
+      if (Equals(at + __builtin_ctz(bits), needle, m)) return true;
       bits &= bits - 1;
     }
   }
@@ -118,24 +117,19 @@ bool HasAvx2() {
   return has;
 }
 
-__attribute__((target("avx2"))) inline __m256i Upper32(__m256i x) {
-  const __m256i shifted = _mm256_add_epi8(x, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
-  const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)), shifted);
-  return _mm256_sub_epi8(x, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
-}
-
-// The places s .. s+31 of `hay` whose first and last bytes fit, then the
-// rest of each of them compared.
+// The places s .. s+31 of `hay` whose first and last bytes fit with bit 5
+// set, then each of them compared in full.
 __attribute__((target("avx2"))) inline bool From32(const unsigned char* hay, std::size_t s, const __m256i& first,
                                                    const __m256i& last, const unsigned char* needle, std::size_t m,
                                                    std::uint32_t mask) {
-  const __m256i a = Upper32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s)));
-  const __m256i b = Upper32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + m - 1)));
+  const __m256i bit5 = _mm256_set1_epi8(static_cast<char>(kBit5));
+  const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s)), bit5);
+  const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + m - 1)), bit5);
   auto bits = static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
   bits &= mask;
   while (bits != 0) {
-    if (MiddleEquals(hay + s + __builtin_ctz(bits), needle, m)) return true;
+    if (Equals(hay + s + __builtin_ctz(bits), needle, m)) return true;
     bits &= bits - 1;
   }
   return false;
@@ -144,8 +138,8 @@ __attribute__((target("avx2"))) inline bool From32(const unsigned char* hay, std
 // Find16 thirty-two places at a time.  REQUIRES: n >= m + 31.
 __attribute__((target("avx2"))) bool Find32(const unsigned char* hay, std::size_t n, const unsigned char* needle,
                                             std::size_t m) {
-  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
-  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1]));
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0] | kBit5));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
   const std::size_t last_place = n - m;
   std::size_t s = 0;
   for (; s + 31 <= last_place; s += 32) {
@@ -158,8 +152,8 @@ __attribute__((target("avx2"))) bool Find32(const unsigned char* hay, std::size_
 __attribute__((target("avx2"))) void Mark32(const unsigned char* records, std::size_t count, std::size_t record_len,
                                             std::size_t offset, const Plan& plan, const unsigned char* needle,
                                             std::size_t m, char* marks) {
-  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0]));
-  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1]));
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0] | kBit5));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
   const unsigned char* field = records + offset;
   for (std::size_t k = 0; k < count; ++k, field += record_len) {
     if (marks[k] != 0) continue;

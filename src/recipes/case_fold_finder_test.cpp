@@ -83,7 +83,7 @@ TEST(CaseFoldFinder, LooksOnlyInsideTheFieldGiven) {
 // Fields of every length around the sixteen and thirty-two places, texts of 1 to 20
 // bytes, made of letters of both cases, their neighbours and CP437 bytes.
 TEST(CaseFoldFinder, SameAnswerAsFoldingOverRandomFields) {
-  const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5\x81\x9A";
+  const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5\x81\x9A\x85" "0\x10";  // with bytes equal but for bit 5
   std::mt19937 rng(13);
   auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
   for (int round = 0; round < 20000; ++round) {
@@ -110,7 +110,7 @@ TEST(CaseFoldFinder, SameAnswerAsFoldingOverRandomFields) {
 // record when InBytewise finds the text in its field, and keeps the marks
 // already set.
 TEST(CaseFoldFinder, MarkRecordsMarksWhatInBytewiseFinds) {
-  const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5";
+  const std::string alphabet = "aAbBzZ@[`{ \xA4\xA5\x85" "0\x10";
   std::mt19937 rng(7);
   auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
   for (int round = 0; round < 3000; ++round) {
