@@ -194,6 +194,12 @@ std::string MEMOLINE(std::string_view text, int width, int n, int tab_size) {
 void MemoLineBlock::Wrap(std::string_view text, int width, int tab_size) {
   bytes_.clear();
   ends_.clear();
+  if (width < 1) return;
+  // A line takes at most width characters and a line end or a blank of the
+  // text: room for the lines of most texts at once.
+  const std::size_t lines = text.size() / (static_cast<std::size_t>(width) + 2) + 8;
+  ends_.reserve(lines + lines / 4);
+  bytes_.reserve((lines + lines / 4) * static_cast<std::size_t>(width));
   ForEachLine(text, width, tab_size, [&](std::string_view t, const memo::WrappedLine& line) {
     const std::size_t first = bytes_.size();
     memo::AppendExpandedLine(bytes_, t, line, tab_size < 1 ? 1 : tab_size);

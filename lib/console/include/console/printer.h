@@ -131,7 +131,7 @@ class Printer final : public OutputDevice {
     FlushFile();
     return file_status_;
   }
-  static constexpr std::size_t kFileBlock = 64 * 1024;
+  static constexpr std::size_t kFileBlock = 1024 * 1024;
 
  private:
   void Emit(std::string_view bytes);
