@@ -25,8 +25,9 @@ bool Equals(const unsigned char* hay, const unsigned char* needle, std::size_t m
   return true;
 }
 
-// The vector search looks first at the places whose first and last bytes
-// fit "with bit 5 set": c | 0x20 == n | 0x20 holds whenever Upper(c) == n
+// The vector search looks first at the places whose first byte and one
+// more (the one least common in recipe text, see SecondByte) fit "with
+// bit 5 set": c | 0x20 == n | 0x20 holds whenever Upper(c) == n
 // (c == n, or c a-z and n its capital), and rarely otherwise ('@' and '`',
 // a control byte and a digit ...), so those places are then compared in
 // full by the rule itself.
@@ -75,16 +76,17 @@ Plan PlanFor(std::size_t width, std::size_t n, std::size_t m, std::size_t extent
 
 #if defined(__SSE2__)
 // The planned places of `field` sixteen at a time: those whose first and
-// last bytes fit with bit 5 set, then each of them compared in full.
-inline bool Holds16(const unsigned char* field, const Plan& plan, const unsigned char* needle, std::size_t m) {
+// second bytes fit with bit 5 set, then each of them compared in full.
+inline bool Holds16(const unsigned char* field, const Plan& plan, const unsigned char* needle, std::size_t m,
+                    std::size_t second) {
   const __m128i bit5 = _mm_set1_epi8(static_cast<char>(kBit5));
   const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0] | kBit5));
-  const __m128i last = _mm_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
+  const __m128i other = _mm_set1_epi8(static_cast<char>(needle[second] | kBit5));
   for (std::size_t c = 0; c < plan.count; ++c) {
     const unsigned char* at = field + plan.chunks[c].start;
     const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bit5);
-    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m - 1)), bit5);
-    auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + second)), bit5);
+    auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, other))));
     bits &= plan.chunks[c].mask;
     while (bits != 0) {
       if (Equals(at + __builtin_ctz(bits), needle, m)) return true;
@@ -96,7 +98,7 @@ inline bool Holds16(const unsigned char* field, const Plan& plan, const unsigned
 
 // The text in a field of any length sixteen places at a time, the places
 // left over looked at with some before them again.  REQUIRES: n >= m + 15.
-bool Find16(const unsigned char* hay, std::size_t n, const unsigned char* needle, std::size_t m) {
+bool Find16(const unsigned char* hay, std::size_t n, const unsigned char* needle, std::size_t m, std::size_t second) {
   Plan plan;
   plan.count = 1;
   plan.chunks[0].mask = 0xFFFF;
@@ -104,10 +106,10 @@ bool Find16(const unsigned char* hay, std::size_t n, const unsigned char* needle
   std::size_t s = 0;
   for (; s + 15 <= last; s += 16) {
     plan.chunks[0].start = s;
-    if (Holds16(hay, plan, needle, m)) return true;
+    if (Holds16(hay, plan, needle, m, second)) return true;
   }
   plan.chunks[0].start = last - 15;
-  return s <= last && Holds16(hay, plan, needle, m);
+  return s <= last && Holds16(hay, plan, needle, m, second);
 }
 #endif
 
@@ -117,16 +119,16 @@ bool HasAvx2() {
   return has;
 }
 
-// The places s .. s+31 of `hay` whose first and last bytes fit with bit 5
-// set, then each of them compared in full.
+// The places s .. s+31 of `hay` whose first and second bytes fit with
+// bit 5 set, then each of them compared in full.
 __attribute__((target("avx2"))) inline bool From32(const unsigned char* hay, std::size_t s, const __m256i& first,
-                                                   const __m256i& last, const unsigned char* needle, std::size_t m,
-                                                   std::uint32_t mask) {
+                                                   const __m256i& other, const unsigned char* needle, std::size_t m,
+                                                   std::size_t second, std::uint32_t mask) {
   const __m256i bit5 = _mm256_set1_epi8(static_cast<char>(kBit5));
   const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s)), bit5);
-  const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + m - 1)), bit5);
+  const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + second)), bit5);
   auto bits = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, other))));
   bits &= mask;
   while (bits != 0) {
     if (Equals(hay + s + __builtin_ctz(bits), needle, m)) return true;
@@ -137,28 +139,28 @@ __attribute__((target("avx2"))) inline bool From32(const unsigned char* hay, std
 
 // Find16 thirty-two places at a time.  REQUIRES: n >= m + 31.
 __attribute__((target("avx2"))) bool Find32(const unsigned char* hay, std::size_t n, const unsigned char* needle,
-                                            std::size_t m) {
+                                            std::size_t m, std::size_t second) {
   const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0] | kBit5));
-  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
+  const __m256i other = _mm256_set1_epi8(static_cast<char>(needle[second] | kBit5));
   const std::size_t last_place = n - m;
   std::size_t s = 0;
   for (; s + 31 <= last_place; s += 32) {
-    if (From32(hay, s, first, last, needle, m, 0xFFFFFFFFu)) return true;
+    if (From32(hay, s, first, other, needle, m, second, 0xFFFFFFFFu)) return true;
   }
-  return s <= last_place && From32(hay, last_place - 31, first, last, needle, m, 0xFFFFFFFFu);
+  return s <= last_place && From32(hay, last_place - 31, first, other, needle, m, second, 0xFFFFFFFFu);
 }
 
 // MarkRecords thirty-two places at a time.
 __attribute__((target("avx2"))) void Mark32(const unsigned char* records, std::size_t count, std::size_t record_len,
                                             std::size_t offset, const Plan& plan, const unsigned char* needle,
-                                            std::size_t m, char* marks) {
+                                            std::size_t m, std::size_t second, char* marks) {
   const __m256i first = _mm256_set1_epi8(static_cast<char>(needle[0] | kBit5));
-  const __m256i last = _mm256_set1_epi8(static_cast<char>(needle[m - 1] | kBit5));
+  const __m256i other = _mm256_set1_epi8(static_cast<char>(needle[second] | kBit5));
   const unsigned char* field = records + offset;
   for (std::size_t k = 0; k < count; ++k, field += record_len) {
     if (marks[k] != 0) continue;
     for (std::size_t c = 0; c < plan.count; ++c) {
-      if (From32(field, plan.chunks[c].start, first, last, needle, m, plan.chunks[c].mask)) {
+      if (From32(field, plan.chunks[c].start, first, other, needle, m, second, plan.chunks[c].mask)) {
         marks[k] = 1;
         break;
       }
@@ -167,9 +169,26 @@ __attribute__((target("avx2"))) void Mark32(const unsigned char* records, std::s
 }
 #endif
 
+// The byte after the first that the vector search compares as well: the
+// one least common in English text (letters by their frequency, blanks the
+// most common, other bytes rare), the later one of equals.  Fewer places
+// then pass to the full compare; the answer is the same for any choice.
+std::size_t SecondByte(std::string_view text) {
+  static constexpr std::string_view kCommonFirst = " ETAOINSHRDLCUMWFGYPBVKJXQZ";
+  auto rarity = [](unsigned char c) {
+    const std::size_t at = kCommonFirst.find(static_cast<char>(Upper(c)));
+    return at == std::string_view::npos ? kCommonFirst.size() : at;
+  };
+  std::size_t best = text.size() > 1 ? 1 : 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (rarity(static_cast<unsigned char>(text[i])) >= rarity(static_cast<unsigned char>(text[best]))) best = i;
+  }
+  return best;
+}
+
 }  // namespace
 
-CaseFoldFinder::CaseFoldFinder(std::string_view upper_text) : needle_(upper_text) {
+CaseFoldFinder::CaseFoldFinder(std::string_view upper_text) : needle_(upper_text), second_(SecondByte(upper_text)) {
   const std::size_t m = needle_.size();
   skip_.fill(m);
   for (std::size_t i = 0; i + 1 < m; ++i) {
@@ -185,11 +204,11 @@ bool CaseFoldFinder::In(std::string_view field, Places places) const {
   [[maybe_unused]] const auto* needle = reinterpret_cast<const unsigned char*>(needle_.data());
 #if defined(PANTRIX_FOLD_AVX2)
   if (places == Places::kWidest && m != 0 && field.size() >= m + 31 && HasAvx2()) {
-    return Find32(hay, field.size(), needle, m);
+    return Find32(hay, field.size(), needle, m, second_);
   }
 #endif
 #if defined(__SSE2__)
-  if (places != Places::kOne && m != 0 && field.size() >= m + 15) return Find16(hay, field.size(), needle, m);
+  if (places != Places::kOne && m != 0 && field.size() >= m + 15) return Find16(hay, field.size(), needle, m, second_);
 #endif
   return InBytewise(field);
 }
@@ -205,7 +224,7 @@ void CaseFoldFinder::MarkRecords(std::string_view records, std::size_t record_le
   if (places == Places::kWidest && m != 0 && HasAvx2()) {
     const Plan plan = PlanFor(32, len, m, extent);
     if (plan.ok) {
-      Mark32(bytes, count, record_len, offset, plan, needle, m, marks);
+      Mark32(bytes, count, record_len, offset, plan, needle, m, second_, marks);
       return;
     }
   }
@@ -216,7 +235,7 @@ void CaseFoldFinder::MarkRecords(std::string_view records, std::size_t record_le
     if (plan.ok) {
       const unsigned char* field = bytes + offset;
       for (std::size_t k = 0; k < count; ++k, field += record_len) {
-        if (marks[k] == 0 && Holds16(field, plan, needle, m)) marks[k] = 1;
+        if (marks[k] == 0 && Holds16(field, plan, needle, m, second_)) marks[k] = 1;
       }
       return;
     }

@@ -38,6 +38,7 @@ class CaseFoldFinder {
 
  private:
   std::string needle_;
+  std::size_t second_ = 0;  // the second byte the vector search compares
   std::array<std::size_t, 256> skip_{};
 };
 
