@@ -52,7 +52,7 @@ class FileSystemSink final : public console::PrintSink {
   }
 
  private:
-  static constexpr std::size_t kBlock = 1024 * 1024;
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   bool Flush() {
     if (!status_.ok()) return false;

@@ -97,6 +97,9 @@ PrintResult Printer::SetPrinterFile(std::string_view name) {
   file_ = std::move(sink);
   file_name_ = path;
   file_status_ = {};
+  // Room for a whole block and the piece that fills it, so that the block
+  // is not copied as it grows.
+  file_held_.reserve(kFileBlock + kFileBlock / 16);
   return {};
 }
 
