@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/screen.h"
 #include "glyphs.h"
 
@@ -176,6 +180,18 @@ bool AllPrintable(std::uint64_t w) {
 // a time while they all are, then byte by byte.
 std::size_t PrintableRunEnd(std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen at a time: x - 0x20 (wrapping) is below 0x5F, as signed bytes
+  // after a shift by 0x80, only for 0x20 to 0x7E.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x60));  // -0x20 + 0x80
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 0x5F));
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i moved = _mm_add_epi8(v, shift);
+    if (_mm_movemask_epi8(_mm_cmplt_epi8(moved, limit)) != 0xFFFF) break;
+    i += 16;
+  }
+#endif
   while (i + 8 <= n) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, sizeof w);

@@ -254,9 +254,22 @@ TEST(Cp437, Utf8OfRunsIsUtf8OfEachByte) {
   EXPECT_EQ(appended, "kept " + expected);
 }
 
-// The runs are found eight bytes at a time: every byte at every place of a
-// text longer than two such blocks, and texts of every length up to them.
+// The runs are found many bytes at a time: every byte at every place of a
+// text longer than two such blocks, long texts of one byte or of one byte
+// and blanks, and texts of every length up to them.
 TEST(Cp437, Utf8OfEveryByteAtEveryPlace) {
+  auto byte_by_byte = [](std::string_view text) {
+    std::string out;
+    for (char c : text) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+  };
+  for (int code = 0; code < 256; ++code) {
+    const std::string same(40, static_cast<char>(code));
+    ASSERT_EQ(Cp437ToUtf8(same), byte_by_byte(same)) << "byte " << code;
+    std::string with_blanks;
+    for (int i = 0; i < 20; ++i) with_blanks += i % 3 == 0 ? static_cast<char>(code) : ' ';
+    ASSERT_EQ(Cp437ToUtf8(with_blanks), byte_by_byte(with_blanks)) << "byte " << code;
+  }
   const std::string ascii = "The quick brown fox, 12 ~jumps~.";
   for (int code = 0; code < 256; ++code) {
     for (std::size_t at = 0; at < 20; ++at) {

@@ -261,60 +261,76 @@ Status Table::Goto(std::uint32_t recno) {
     SetPhantom();
     return Status::Ok();
   }
-  const auto rl = static_cast<std::size_t>(record_length_);
-  if (recno < window_first_ || recno >= window_first_ + window_count_) {
-    const std::uint64_t offset =
-        static_cast<std::uint64_t>(header_length_) + std::uint64_t{recno - 1} * rl;
-    if (recno != recno_ + 1) {
-      // A move elsewhere (a step in index order, a seek) keeps the window:
-      // moves in index order mostly come back into it.  The few kilobytes
-      // around the record are kept beside it, so that the moves that go to
-      // and fro -- a list in item order whose heading rows were written
-      // first comes back to them after each heading -- read each place once.
-      if (recno < near_first_ || recno >= near_first_ + near_count_) {
-        const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kNearBytes / rl));
-        const std::uint32_t first = (recno - 1) / per_block * per_block + 1;
-        const std::uint32_t n = std::min(per_block, record_count_ - first + 1);
-        Status s = file_->ReadAt(static_cast<std::uint64_t>(header_length_) + std::uint64_t{first - 1} * rl,
-                                 n * rl, &near_);
-        const auto whole = static_cast<std::uint32_t>(near_.size() / rl);
-        if (!s.ok() || first + whole <= recno) {
-          near_count_ = 0;
-          SetPhantom();
-          return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
-        }
-        near_first_ = first;
-        near_count_ = whole;
-      }
-      CopyRecord(near_, (recno - near_first_) * rl);
-      recno_ = recno;
-      return Status::Ok();
-    }
-    // Read ahead when moving on to the next record: scans then cost one
-    // read per 64 KiB.
-    std::uint32_t n = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
-    n = std::min(n, record_count_ - recno + 1);
-    Status s = file_->ReadAt(offset, n * rl, &window_);
-    if (!s.ok() || window_.size() < rl) {
-      window_count_ = 0;
-      SetPhantom();
-      return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
-    }
-    window_first_ = recno;
-    window_count_ = static_cast<std::uint32_t>(window_.size() / rl);
+  std::string_view bytes;
+  Status s = Fetch(recno, &bytes);
+  if (!s.ok()) {
+    SetPhantom();
+    return s;
   }
-  CopyRecord(window_, (recno - window_first_) * rl);
+  if (record_.size() == bytes.size()) {
+    std::memcpy(record_.data(), bytes.data(), bytes.size());
+  } else {
+    record_.assign(bytes);
+  }
   recno_ = recno;
   return Status::Ok();
 }
 
-void Table::CopyRecord(const std::string& block, std::size_t at) {
+Result<std::string_view> Table::RecordAt(std::uint32_t recno) {
+  if (broken_) return Broken();
+  if (recno < 1 || recno > record_count_)
+    return Status::InvalidArgument(path_ + ": no record " + Number(recno));
+  std::string_view bytes;
+  Status s = Fetch(recno, &bytes);
+  if (!s.ok()) return s;
+  return bytes;
+}
+
+Status Table::Fetch(std::uint32_t recno, std::string_view* bytes) {
   const auto rl = static_cast<std::size_t>(record_length_);
-  if (record_.size() == rl) {
-    std::memcpy(record_.data(), block.data() + at, rl);
-  } else {
-    record_.assign(block, at, rl);
+  const bool next = recno == last_read_ + 1;
+  last_read_ = recno;
+  if (recno >= window_first_ && recno < window_first_ + window_count_) {
+    *bytes = std::string_view(window_).substr((recno - window_first_) * rl, rl);
+    return Status::Ok();
   }
+  if (!next) {
+    // A move elsewhere (a step in index order, a seek) keeps the window:
+    // moves in index order mostly come back into it.  The few kilobytes
+    // around the record are kept beside it, so that the moves that go to
+    // and fro -- a list in item order whose heading rows were written
+    // first comes back to them after each heading -- read each place once.
+    if (recno < near_first_ || recno >= near_first_ + near_count_) {
+      const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kNearBytes / rl));
+      const std::uint32_t first = (recno - 1) / per_block * per_block + 1;
+      const std::uint32_t n = std::min(per_block, record_count_ - first + 1);
+      Status s = file_->ReadAt(static_cast<std::uint64_t>(header_length_) + std::uint64_t{first - 1} * rl,
+                               n * rl, &near_);
+      const auto whole = static_cast<std::uint32_t>(near_.size() / rl);
+      if (!s.ok() || first + whole <= recno) {
+        near_count_ = 0;
+        return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
+      }
+      near_first_ = first;
+      near_count_ = whole;
+    }
+    *bytes = std::string_view(near_).substr((recno - near_first_) * rl, rl);
+    return Status::Ok();
+  }
+  // Read ahead when moving on to the next record: scans then cost one
+  // read per 64 KiB.
+  std::uint32_t n = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / rl));
+  n = std::min(n, record_count_ - recno + 1);
+  Status s = file_->ReadAt(static_cast<std::uint64_t>(header_length_) + std::uint64_t{recno - 1} * rl,
+                           n * rl, &window_);
+  if (!s.ok() || window_.size() < rl) {
+    window_count_ = 0;
+    return s.ok() ? Status::Corruption(path_ + ": record " + Number(recno) + " is cut short") : s;
+  }
+  window_first_ = recno;
+  window_count_ = static_cast<std::uint32_t>(window_.size() / rl);
+  *bytes = std::string_view(window_).substr(0, rl);
+  return Status::Ok();
 }
 
 void Table::ForgetReadAhead() {

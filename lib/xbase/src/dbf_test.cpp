@@ -348,6 +348,30 @@ TEST_F(DbfTest, WindowAndTheBlockAroundAJumpAgreeAfterWrites) {
   }
 }
 
+// RecordAt reads through the same read-ahead as Goto, in any order, and
+// leaves the current record as it was.
+TEST_F(DbfTest, RecordAtReadsWithoutMovingTheCurrentRecord) {
+  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
+  ASSERT_TRUE(built.ok());
+  Table& t = **built;
+  for (int i = 1; i <= 2000; ++i) {
+    ASSERT_TRUE(t.AppendBlank().ok());
+    ASSERT_TRUE(t.SetNumber(0, i).ok());
+  }
+  ASSERT_TRUE(t.Goto(7).ok());
+  ASSERT_TRUE(t.SetNumber(0, -7).ok());
+  for (std::uint32_t r : {1u, 2u, 3u, 1500u, 1501u, 7u, 1999u, 2000u, 600u, 601u}) {
+    auto bytes = t.RecordAt(r);
+    ASSERT_TRUE(bytes.ok()) << r;
+    const std::string number = r == 7 ? "-7" : std::to_string(r);
+    EXPECT_EQ(*bytes, " " + std::string(6 - number.size(), ' ') + number) << r;
+    EXPECT_EQ(t.recno(), 7u);
+    EXPECT_EQ(t.GetNumber(0), -7);
+  }
+  EXPECT_TRUE(t.RecordAt(0).status().IsInvalidArgument());
+  EXPECT_TRUE(t.RecordAt(2001).status().IsInvalidArgument());
+}
+
 TEST_F(DbfTest, DeletionMarkIsStoredAndCleared) {
   ASSERT_TRUE(TableBuilder(fs_, "/t/a.dbf").Field("NAME", 'C', 5).Row({"one"}).Row({"two"}).Build().ok());
   auto t = Table::Open(fs_, "/t/a.dbf");

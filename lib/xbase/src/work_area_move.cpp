@@ -179,31 +179,20 @@ Status Workspace::Impl::Skip(int n, long count) {
   return Moved(n);
 }
 
-// The records are read into the table's own buffer, one after the other,
-// and the record the pointer was on is read back at the end.  A filter that
-// may look at areas this one's relation moves is evaluated with those areas
-// where the real moves would put them: that scan moves the pointer for each
-// record (relations following) and puts it back.
+// Without a filter the records are looked at in the table's read-ahead,
+// the current record untouched.  A filter is evaluated on the current
+// record, so the records are then read into it one after the other and the
+// one the pointer was on is read back at the end; a filter that may look at
+// areas this one's relation moves is evaluated with those areas where the
+// real moves would put them: that scan moves the pointer for each record
+// (relations following) and puts it back.
 Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_t, std::string_view)>& each) {
   Area& a = area(n);
   Table& t = *a.table;
   const std::uint32_t home = t.recno();
-  const bool home_bof = a.bof;
-  auto visit = [&](std::uint32_t recno, bool* go_on) -> Status {
-    Status s = t.Goto(recno);
-    if (!s.ok()) return s;
-    if (deleted_hidden_ && t.deleted()) return Status::Ok();
-    if (a.filter) {
-      Result<bool> v = Visible(n);
-      if (!v.ok()) return v.status();
-      if (!*v) return Status::Ok();
-    }
-    *go_on = each(recno, t.record());
-    return Status::Ok();
-  };
-  Status result = Status::Ok();
   if (a.filter && a.relation) {
-    result = GoTop(n);
+    const bool home_bof = a.bof;
+    Status result = GoTop(n);
     while (result.ok() && !t.at_phantom()) {
       if (!each(t.recno(), t.record())) break;
       result = Skip(n, 1);
@@ -212,6 +201,25 @@ Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_
     a.bof = home_bof;
     return result.ok() ? back : result;
   }
+  auto visit = [&](std::uint32_t recno, bool* go_on) -> Status {
+    std::string_view bytes;
+    if (a.filter) {
+      Status s = t.Goto(recno);
+      if (!s.ok()) return s;
+      Result<bool> v = Visible(n);
+      if (!v.ok()) return v.status();
+      if (!*v) return Status::Ok();
+      bytes = t.record();
+    } else {
+      Result<std::string_view> r = t.RecordAt(recno);
+      if (!r.ok()) return r.status();
+      bytes = *r;
+      if (deleted_hidden_ && !bytes.empty() && bytes[0] == '*') return Status::Ok();
+    }
+    *go_on = each(recno, bytes);
+    return Status::Ok();
+  };
+  Status result = Status::Ok();
   bool go_on = true;
   if (AreaIndex* index = a.order()) {
     // A cursor of its own: the area's cursor stays where the pointer is.
@@ -226,6 +234,7 @@ Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_
       result = visit(r, &go_on);
     }
   }
+  if (!a.filter) return result;
   Status back = t.Goto(home);
   return result.ok() ? back : result;
 }

@@ -179,6 +179,11 @@ class Table {
   // first .. first+count-1 back to back in `bytes`, until it returns false.
   // For scans that look at every record and want no call per record.
   Status ScanBlocks(const std::function<bool(std::uint32_t, std::uint32_t, std::string_view)>& each);
+  // Record `recno`'s bytes as stored, read through the same read-ahead as
+  // Goto but without making it current: valid until the next call that
+  // reads or changes the table.  InvalidArgument outside 1 ..
+  // record_count(); IOError or Corruption as Goto gives them.
+  Result<std::string_view> RecordAt(std::uint32_t recno);
   // The raw bytes of field i (as stored: padded, right-aligned numbers ...).
   std::string_view Raw(int i) const {
     return std::string_view(record_).substr(offsets_[static_cast<std::size_t>(i)],
@@ -254,8 +259,10 @@ class Table {
   Status CheckWritable(int field, char type) const;
   Status Broken() const;
   void SetPhantom();
-  // The current record from `block`'s bytes at `at`.
-  void CopyRecord(const std::string& block, std::size_t at);
+  // Record `recno`'s bytes from the read-ahead (the window, the block
+  // around a jump, or a new read of either).  REQUIRES: 1 <= recno <=
+  // record_count().
+  Status Fetch(std::uint32_t recno, std::string_view* bytes);
   // After a change of the record count: what was read ahead is not kept.
   void ForgetReadAhead();
 
@@ -279,6 +286,7 @@ class Table {
   std::string window_;
   std::uint32_t window_first_ = 0;  // record number of window_'s first record
   std::uint32_t window_count_ = 0;
+  std::uint32_t last_read_ = 0;  // the record the read-ahead gave last
   // The block of records around the last jump outside the window.
   std::string near_;
   std::uint32_t near_first_ = 0;
