@@ -200,9 +200,15 @@ void MemoLineBlock::Wrap(std::string_view text, int width, int tab_size) {
   const std::size_t lines = text.size() / (static_cast<std::size_t>(width) + 2) + 8;
   ends_.reserve(lines + lines / 4);
   bytes_.reserve((lines + lines / 4) * static_cast<std::size_t>(width));
+  // Most texts hold no tab: their lines are copied as they stand.
+  const bool tabs = text.find('\t') != std::string_view::npos;
   ForEachLine(text, width, tab_size, [&](std::string_view t, const memo::WrappedLine& line) {
     const std::size_t first = bytes_.size();
-    memo::AppendExpandedLine(bytes_, t, line, tab_size < 1 ? 1 : tab_size);
+    if (tabs) {
+      memo::AppendExpandedLine(bytes_, t, line, tab_size < 1 ? 1 : tab_size);
+    } else {
+      bytes_.append(t.substr(line.start, line.length));
+    }
     const std::size_t shown = bytes_.size() - first;
     if (shown < static_cast<std::size_t>(width)) bytes_.append(static_cast<std::size_t>(width) - shown, ' ');
     ends_.push_back(bytes_.size());
