@@ -204,7 +204,36 @@ std::string FormatNumber(double value, std::string_view picture, int width, int 
   return FormatNumber(value, ParsePicture(picture), width, decimals);
 }
 
-std::string FormatNumber(double value, const Picture& p, int width, int decimals) {
+namespace picture {
+
+bool FormatWholeNumber(double value, const Picture& p, std::string* out) {
+  for (const char m : p.mask)
+    if (!IsDigitSlot(m)) return false;
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  const double rounded = std::fabs(RoundHalfAway(value, 0));
+  if (p.mask.empty() || !(rounded < kTwoTo53)) return false;
+  char digits[20];
+  const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(rounded)).ptr;
+  const std::size_t count = static_cast<std::size_t>(end - digits);
+  const bool zero = rounded == 0;
+  const bool negative = value < 0 && !zero;
+  const std::size_t slots = p.mask.size();
+  if (p.blank_zero && zero) {
+    out->assign(slots, ' ');
+  } else if (count + (negative ? 1 : 0) > slots) {
+    out->assign(slots, '*');
+  } else {
+    // Blanks, the sign, then the digits at the right.
+    out->assign(slots - count, ' ');
+    if (negative) out->back() = '-';
+    out->append(digits, count);
+  }
+  if (p.window > 0 && out->size() > static_cast<std::size_t>(p.window))
+    out->resize(static_cast<std::size_t>(p.window));
+  return true;
+}
+
+std::string FormatNumberByParts(double value, const Picture& p, int width, int decimals) {
   std::string out;
   bool zero = false;
   if (p.mask.empty()) {
@@ -217,6 +246,14 @@ std::string FormatNumber(double value, const Picture& p, int width, int decimals
   }
   if (p.blank_zero && zero) out.assign(out.size(), ' ');
   return ApplyWindow(std::move(out), p.window);
+}
+
+}  // namespace picture
+
+std::string FormatNumber(double value, const Picture& p, int width, int decimals) {
+  std::string out;
+  if (picture::FormatWholeNumber(value, p, &out)) return out;
+  return picture::FormatNumberByParts(value, p, width, decimals);
 }
 
 std::string FormatText(std::string_view text, std::string_view picture) {

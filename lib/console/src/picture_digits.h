@@ -1,7 +1,10 @@
-// The digit text a number under a picture is built from: a whole number
-// written in decimal, and the powers of ten its rounding scales by.
+// The digit text a number under a picture is built from (a whole number
+// written in decimal, the powers of ten its rounding scales by), and the
+// short way for a template of digit positions beside the general one.
 #pragma once
 #include <string>
+
+#include "console/picture.h"
 
 namespace console::picture {
 
@@ -16,5 +19,15 @@ double PowerOfTen(int n);
 std::string WholeDigits(double whole);
 // The same through printf alone (the general way, kept for comparison).
 std::string WholeDigitsPrintf(double whole);
+
+// FormatNumber under a template of digit positions only ("9999", "@Z 999"):
+// the number rounded to a whole one and written at the right, with a "-"
+// before it, blanks before that; asterisks when it does not fit.  False
+// (nothing written) for any other picture, or a number of 2^53 or more,
+// infinite or NaN.  The same text as FormatNumberByParts.
+bool FormatWholeNumber(double value, const Picture& picture, std::string* out);
+// FormatNumber the general way: the digit text split into its integer and
+// fraction parts, then the template filled from them.
+std::string FormatNumberByParts(double value, const Picture& picture, int width, int decimals);
 
 }  // namespace console::picture

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "picture_digits.h"
 
@@ -106,6 +107,38 @@ TEST(Picture, DigitTextIsPrintfsTextForEveryValue) {
     const double v = std::round(std::ldexp(static_cast<double>(rng() >> 11), -53 + static_cast<int>(rng() % 114)));
     ASSERT_EQ(picture::WholeDigits(v), picture::WholeDigitsPrintf(v)) << v;
   }
+}
+
+// Templates of digit positions only take a short way; its text must be the
+// general way's for every picture and number.
+TEST(Picture, WholeNumberTemplatesGiveTheGeneralText) {
+  const char* const pictures[] = {"9999", "@Z 9999", "9", "@Z 9", "99", "#9#", "@S2 9999",
+                                  "@Z @S3 99999", "9999999999999999999", "99.99", "9,999", "$999", ""};
+  std::vector<double> values = {0.0, -0.0, 0.4, 0.5, -0.4, -0.5, 0.49999999999999994, 1, -1, 9, 10, 99,
+                                -99, 100, 999, -999, 1000, 9999, -9999, 10000, 12.5, -12.5, 2.675,
+                                1e15, 4503599627370495.5, 9007199254740991.0, 9007199254740992.0, -9007199254740993.0,
+                                1e300, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (int k = -2000; k <= 12000; ++k) values.push_back(k);
+  std::mt19937_64 rng(11);
+  for (int k = 0; k < 20000; ++k) {
+    const double magnitude = std::ldexp(static_cast<double>(rng() >> 11), -53 + static_cast<int>(rng() % 70));
+    values.push_back(rng() % 2 ? magnitude : -magnitude);
+  }
+  int short_way = 0;
+  for (const char* text : pictures) {
+    const Picture p = ParsePicture(text);
+    for (const double v : values) {
+      std::string fast;
+      if (picture::FormatWholeNumber(v, p, &fast)) {
+        ++short_way;
+        ASSERT_EQ(fast, picture::FormatNumberByParts(v, p, 10, 0)) << v << " under \"" << text << "\"";
+      }
+      ASSERT_EQ(FormatNumber(v, p, 10, 0), picture::FormatNumberByParts(v, p, 10, 0))
+          << v << " under \"" << text << "\"";
+    }
+  }
+  EXPECT_GT(short_way, 0);
 }
 
 TEST(Picture, StrRightAlignsRoundsAndOverflows) {
