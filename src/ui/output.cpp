@@ -120,10 +120,20 @@ std::string PrinterFileName(std::string_view name) {
 bool IsOwnFile(Session& s, std::string_view name) {
   const std::string target = FoldedHostPath(s, PrinterFileName(name));
   if (target.empty()) return false;
+  const std::string_view target_name = std::string_view(target).substr(target.find_last_of('/') + 1);
+  // A system file whose own name differs from the target's (case aside) is
+  // another file: only a name that ends in "." or ".." or a separator needs
+  // its path looked up to tell.
+  const auto same = [&](std::string_view dos_path) {
+    const std::size_t sep = dos_path.find_last_of("/\\:");
+    const std::string_view last = sep == std::string_view::npos ? dos_path : dos_path.substr(sep + 1);
+    if (!last.empty() && last != "." && last != ".." && Folded(std::string(last)) != target_name) return false;
+    return target == FoldedHostPath(s, dos_path);
+  };
   for (std::size_t k = 1; k <= 6; ++k) {
-    if (target == FoldedHostPath(s, s.g.FN[k]) || target == FoldedHostPath(s, s.g.NX[k])) return true;
+    if (same(s.g.FN[k]) || same(s.g.NX[k])) return true;
   }
-  if (target == FoldedHostPath(s, kDefaultsFile)) return true;
+  if (same(kDefaultsFile)) return true;
   // Any table, memo file or index in the recipe directory is (or may become)
   // a recipe file's.
   const std::size_t slash = target.find_last_of('/');
