@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,7 +206,9 @@ void BM_Seek(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakMiB();
 }
 
-void BM_SkipThroughIndex(benchmark::State& state) {
+// The recipes in the order of an index on their names (not record order),
+// each run counting the records `walk` visits.
+void WalkInNameOrder(benchmark::State& state, const std::function<std::uint32_t(Workspace&)>& walk) {
   Dataset* d = Recipes(state, static_cast<std::uint32_t>(state.range(0)));
   if (d == nullptr) return;
   Workspace db(xbase::HostFileSystem());
@@ -213,31 +216,31 @@ void BM_SkipThroughIndex(benchmark::State& state) {
   Check(state, db.IndexOn("name", d->dir.File("NAMEW.NTX")));
   ResetPeak();
   for (auto _ : state) {
-    std::uint32_t seen = 0;
-    for (Status s = db.GoTop(); s.ok() && !db.Eof(); s = db.Skip(1)) ++seen;
-    if (seen != d->records) state.SkipWithError("walk did not see every record");
+    if (walk(db) != d->records) state.SkipWithError("the walk did not see every record");
   }
   Report(state, d->records);
 }
 
+// GO TOP, then SKIP to the end.
+void BM_SkipThroughIndex(benchmark::State& state) {
+  WalkInNameOrder(state, [](Workspace& db) {
+    std::uint32_t seen = 0;
+    for (Status s = db.GoTop(); s.ok() && !db.Eof(); s = db.Skip(1)) ++seen;
+    return seen;
+  });
+}
+
 // The same order read with ScanInOrder: no move of the pointer per record.
 void BM_ScanInIndexOrder(benchmark::State& state) {
-  Dataset* d = Recipes(state, static_cast<std::uint32_t>(state.range(0)));
-  if (d == nullptr) return;
-  Workspace db(xbase::HostFileSystem());
-  Check(state, db.Use(d->table));
-  Check(state, db.IndexOn("name", d->dir.File("NAMEW.NTX")));
-  ResetPeak();
-  for (auto _ : state) {
+  WalkInNameOrder(state, [&state](Workspace& db) {
     std::uint32_t seen = 0;
     Check(state, db.ScanInOrder([&seen](std::uint32_t, std::string_view bytes) {
       benchmark::DoNotOptimize(bytes.data());
       ++seen;
       return true;
     }));
-    if (seen != d->records) state.SkipWithError("scan did not see every record");
-  }
-  Report(state, d->records);
+    return seen;
+  });
 }
 
 void BM_ScanAllMemos(benchmark::State& state) {

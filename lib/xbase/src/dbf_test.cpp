@@ -68,6 +68,19 @@ class DbfTest : public ::testing::Test {
     EXPECT_TRUE(t.ok()) << t.status().ToString();
     return t.ok() ? std::move(*t) : nullptr;
   }
+  // /t/a.dbf with one N 6 field holding 1 .. n, written a record at a time.
+  std::unique_ptr<Table> Numbered(int n) {
+    auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
+    EXPECT_TRUE(built.ok());
+    if (!built.ok()) return nullptr;
+    for (int i = 1; i <= n; ++i) {
+      if (!(*built)->AppendBlank().ok() || !(*built)->SetNumber(0, i).ok()) {
+        ADD_FAILURE() << "record " << i;
+        return nullptr;
+      }
+    }
+    return std::move(*built);
+  }
   MemFileSystem fs_;
 };
 
@@ -251,13 +264,9 @@ TEST_F(DbfTest, GotoOutsideTheTableGivesTheBlankPhantomRecord) {
 }
 
 TEST_F(DbfTest, ScansAndRandomMovesSeeEveryWrite) {
-  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
-  ASSERT_TRUE(built.ok());
-  Table& t = **built;
-  for (int i = 1; i <= 5000; ++i) {
-    ASSERT_TRUE(t.AppendBlank().ok());
-    ASSERT_TRUE(t.SetNumber(0, i).ok());
-  }
+  auto numbered = Numbered(5000);
+  ASSERT_TRUE(numbered);
+  Table& t = *numbered;
   // Sequential reads (read ahead), changes in the middle of the window,
   // then random moves.
   for (std::uint32_t r = 1; r <= 5000; ++r) {
@@ -282,13 +291,9 @@ TEST_F(DbfTest, ScansAndRandomMovesSeeEveryWrite) {
 // record and on into the read-ahead window again, with writes on both
 // sides; every read sees every write.
 TEST_F(DbfTest, JumpsOutOfTheWindowAndBackSeeEveryWrite) {
-  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
-  ASSERT_TRUE(built.ok());
-  Table& t = **built;
-  for (int i = 1; i <= 3000; ++i) {
-    ASSERT_TRUE(t.AppendBlank().ok());
-    ASSERT_TRUE(t.SetNumber(0, i).ok());
-  }
+  auto numbered = Numbered(3000);
+  ASSERT_TRUE(numbered);
+  Table& t = *numbered;
   auto expected = [](std::uint32_t r) { return r % 3 == 0 ? -static_cast<double>(r) : r; };
   for (std::uint32_t h = 1; h <= 50; ++h) {
     ASSERT_TRUE(t.Goto(h).ok());
@@ -316,13 +321,9 @@ TEST_F(DbfTest, JumpsOutOfTheWindowAndBackSeeEveryWrite) {
 // read-ahead window; the two can hold the same records.  Writes through
 // either, and appends, are seen by every later read.
 TEST_F(DbfTest, WindowAndTheBlockAroundAJumpAgreeAfterWrites) {
-  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
-  ASSERT_TRUE(built.ok());
-  Table& t = **built;
-  for (int i = 1; i <= 3000; ++i) {
-    ASSERT_TRUE(t.AppendBlank().ok());
-    ASSERT_TRUE(t.SetNumber(0, i).ok());
-  }
+  auto numbered = Numbered(3000);
+  ASSERT_TRUE(numbered);
+  Table& t = *numbered;
   std::vector<double> expected(3001);
   for (int i = 1; i <= 3000; ++i) expected[static_cast<std::size_t>(i)] = i;
   // To and fro around record 1000: the jumps land in the block around it,
@@ -351,13 +352,9 @@ TEST_F(DbfTest, WindowAndTheBlockAroundAJumpAgreeAfterWrites) {
 // RecordAt reads through the same read-ahead as Goto, in any order, and
 // leaves the current record as it was.
 TEST_F(DbfTest, RecordAtReadsWithoutMovingTheCurrentRecord) {
-  auto built = TableBuilder(fs_, "/t/a.dbf").Field("N", 'N', 6).BuildOpen();
-  ASSERT_TRUE(built.ok());
-  Table& t = **built;
-  for (int i = 1; i <= 2000; ++i) {
-    ASSERT_TRUE(t.AppendBlank().ok());
-    ASSERT_TRUE(t.SetNumber(0, i).ok());
-  }
+  auto numbered = Numbered(2000);
+  ASSERT_TRUE(numbered);
+  Table& t = *numbered;
   ASSERT_TRUE(t.Goto(7).ok());
   ASSERT_TRUE(t.SetNumber(0, -7).ok());
   for (std::uint32_t r : {1u, 2u, 3u, 1500u, 1501u, 7u, 1999u, 2000u, 600u, 601u}) {
