@@ -154,7 +154,8 @@ Result<std::uint64_t> DosFileSystem::SpaceOf(std::string_view dos_path) {
   if (!spelled.ok()) return spelled.status();
   auto free = base_.FreeSpace(*spelled);
   if (free.ok()) return free;
-  auto host = HostPath(dos_path);
+  // Not there as spelled: straight to the lookup (HostPath would ask again).
+  auto host = MapPath(dos_path, /*resolve_case=*/true);
   if (!host.ok()) return host.status();
   if (*host == *spelled) return free;
   return base_.FreeSpace(*host);

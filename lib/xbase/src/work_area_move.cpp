@@ -4,6 +4,7 @@
 // the relation hook that makes related areas follow.
 #include <cstdio>
 
+#include "dbf_format.h"
 #include "work_area_impl.h"
 
 namespace xbase {
@@ -214,7 +215,7 @@ Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_
       Result<std::string_view> r = t.RecordAt(recno);
       if (!r.ok()) return r.status();
       bytes = *r;
-      if (deleted_hidden_ && !bytes.empty() && bytes[0] == '*') return Status::Ok();
+      if (deleted_hidden_ && !bytes.empty() && bytes[0] == dbf_format::kDeletedFlag) return Status::Ok();
     }
     *go_on = each(recno, bytes);
     return Status::Ok();

@@ -77,7 +77,6 @@ class RecordLayout {
   }
   // Field i as a number, as Table::GetNumber reads it (blank or unreadable: 0).
   double Number(std::string_view record, int i) const;
-  static bool Deleted(std::string_view record) { return !record.empty() && record[0] == '*'; }
 
  private:
   std::vector<FieldDef> fields_;
