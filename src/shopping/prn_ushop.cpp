@@ -169,12 +169,7 @@ std::string PriceText(double price) {
   return text;
 }
 
-bool IsBlank(std::string_view text) {
-  for (char c : text) {
-    if (c != ' ') return false;
-  }
-  return true;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The running total in ten-thousandths of a dollar: price (cents) times
 // quantity (hundredths), exact for every stored pair.
