@@ -205,13 +205,7 @@ void ED_MSHOP(Session& s) {
                   PictureColumn(s, proc, std::string(MULT), "Y", "M"),
               },
               [&s](int mode, int column) { return UED_MSHOP(s, mode, column); });
-  s.db.SetDeleted(false);
-  if (s.g.DELFLAG == 1) {
-    ShowMessage(s, "Standby...deleting old records.");
-    Check(s, kProc, s.db.Pack());
-    s.g.DELFLAG = 0;
-  }
-  s.db.CloseArea();
+  CloseAfterDeletes(s, kProc, "Standby...deleting old records.");
 }
 
 }  // namespace pantrix

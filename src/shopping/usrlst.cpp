@@ -208,13 +208,7 @@ int USRLST(Session& s) {
 
   Check(s, kProc, s.db.Select(shop_row::kShopArea));
   Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));
-  s.db.SetDeleted(false);
-  if (s.g.DELFLAG == 1) {
-    ShowMessage(s, "Stand by ... Deleting old records.");
-    Check(s, kProc, s.db.Pack());
-    s.g.DELFLAG = 0;
-  }
-  s.db.CloseArea();
+  CloseAfterDeletes(s, kProc, "Stand by ... Deleting old records.");
   Check(s, kProc, s.db.Select(shop_row::kMasterArea));
   s.db.CloseArea();
   return 1;

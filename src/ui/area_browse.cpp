@@ -117,4 +117,14 @@ int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(S
   return console::browse::kContinue;
 }
 
+void CloseAfterDeletes(Session& s, std::string_view proc, std::string_view standby) {
+  s.db.SetDeleted(false);
+  if (s.g.DELFLAG == 1) {
+    ShowMessage(s, standby);
+    Check(s, proc, s.db.Pack());
+    s.g.DELFLAG = 0;
+  }
+  s.db.CloseArea();
+}
+
 }  // namespace pantrix

@@ -62,4 +62,11 @@ bool HoldColumn(Session& s, int ed_field, int column);
 // browse then goes on without a redraw.
 int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(Session&, int)>& printout);
 
+// The close of an editor that browsed its table with SET DELETED on and
+// marked deletions in DELFLAG: SET DELETED goes back off; when DELFLAG is 1
+// the table is packed under `standby` on row 24 and DELFLAG goes back to 0;
+// then the current work area is closed.  A failed pack goes to the error
+// report as one of `proc`.
+void CloseAfterDeletes(Session& s, std::string_view proc, std::string_view standby);
+
 }  // namespace pantrix
