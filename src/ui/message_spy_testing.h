@@ -10,17 +10,17 @@
 
 #include "console/screen.h"
 #include "console_testing.h"
+#include "forwarding_file_system.h"
 #include "ui/messages.h"
-#include "xbase/file_system.h"
 
 namespace pantrix::testing {
 
 // Remembers what row 24 showed when each file was created or renamed into
 // place (the engine writes whole files under a scratch name first), and
 // rows 24 and 22 at every file operation and write.
-class MessageSpy final : public xbase::FileSystem {
+class MessageSpy final : public xbase::ForwardingFileSystem {
  public:
-  explicit MessageSpy(xbase::FileSystem& base) : base_(base) {}
+  using xbase::ForwardingFileSystem::ForwardingFileSystem;
   const console::Screen* screen = nullptr;
   std::map<std::string, std::string> message_at;  // file name -> row 24 when first created
   std::vector<std::string> messages;  // row 24 at each file operation, repeats dropped
@@ -31,24 +31,19 @@ class MessageSpy final : public xbase::FileSystem {
                                                    xbase::OpenMode mode) override {
     Seen();
     if (mode == xbase::OpenMode::kCreate || mode == xbase::OpenMode::kCreateExclusive) Note(path);
-    auto file = base_.Open(path, mode);
+    auto file = ForwardingFileSystem::Open(path, mode);
     if (!file.ok()) return file;
     return std::unique_ptr<xbase::File>(new SpyFile(*this, std::move(file.value())));
   }
   xbase::Status Rename(const std::string& from, const std::string& to) override {
     Seen();
     Note(to);
-    return base_.Rename(from, to);
+    return ForwardingFileSystem::Rename(from, to);
   }
   xbase::Status Remove(const std::string& p) override {
     Seen();
-    return base_.Remove(p);
+    return ForwardingFileSystem::Remove(p);
   }
-  bool Exists(const std::string& p) override { return base_.Exists(p); }
-  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
-  xbase::Result<std::vector<std::string>> List(const std::string& d) override { return base_.List(d); }
-  xbase::Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
-  xbase::Result<std::uint64_t> FreeSpace(const std::string& p) override { return base_.FreeSpace(p); }
 
  private:
   // A file whose writes are seen as well (a step may only write to files
@@ -88,7 +83,6 @@ class MessageSpy final : public xbase::FileSystem {
     if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);
   }
   void Note(const std::string& path) { message_at.emplace(path.substr(path.rfind('/') + 1), Row()); }
-  xbase::FileSystem& base_;
 };
 
 }  // namespace pantrix::testing

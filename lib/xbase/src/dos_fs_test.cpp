@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "fixture_files.h"
+#include "forwarding_file_system.h"
 #include "mem_file_system.h"
 #include "temp_dir.h"
 #include "xbase/dbf.h"
@@ -146,32 +147,24 @@ TEST_F(DosFsTest, DiskSpaceOfTheDirectoryInQuestion) {
 // Answers FreeSpace with a number of its own for every path it is asked
 // about, so that an answer shows which host path it was asked for; counts
 // the lookups made on the way.
-class SpaceByPath final : public FileSystem {
+class SpaceByPath final : public ForwardingFileSystem {
  public:
-  explicit SpaceByPath(FileSystem& base) : base_(base) {}
-  Result<std::unique_ptr<File>> Open(const std::string& p, OpenMode m) override { return base_.Open(p, m); }
-  Status Rename(const std::string& f, const std::string& t) override { return base_.Rename(f, t); }
-  Status Remove(const std::string& p) override { return base_.Remove(p); }
+  using ForwardingFileSystem::ForwardingFileSystem;
   bool Exists(const std::string& p) override {
     ++lookups;
-    return base_.Exists(p);
+    return ForwardingFileSystem::Exists(p);
   }
-  bool IsDirectory(const std::string& p) override { return base_.IsDirectory(p); }
   Result<std::vector<std::string>> List(const std::string& d) override {
     ++lookups;
-    return base_.List(d);
+    return ForwardingFileSystem::List(d);
   }
-  Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
   Result<std::uint64_t> FreeSpace(const std::string& p) override {
     ++space_calls;
-    if (!base_.Exists(p)) return Status::NotFound(p);
+    if (!base().Exists(p)) return Status::NotFound(p);
     return std::hash<std::string>{}(p);
   }
   int lookups = 0;
   int space_calls = 0;
-
- private:
-  FileSystem& base_;
 };
 
 // A path that exists as spelled costs one question; any other is looked up

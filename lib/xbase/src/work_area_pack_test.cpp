@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "mem_file_system.h"
 #include "ntx_test_util.h"
 #include "table_builder.h"
@@ -281,25 +282,15 @@ TEST(WorkAreaFaults, EveryFailedWriteLeavesOldOrNewFilesWhole) {
 
 // A FileSystem that notes the files created only if new (the scratch runs
 // of an index build).
-class NewFileLog final : public FileSystem {
+class NewFileLog final : public ForwardingFileSystem {
  public:
-  explicit NewFileLog(FileSystem& base) : base_(base) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override {
     if (mode == OpenMode::kCreateExclusive) created.push_back(path);
-    return base_.Open(path, mode);
+    return ForwardingFileSystem::Open(path, mode);
   }
-  Status Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
-  Status Remove(const std::string& path) override { return base_.Remove(path); }
-  bool Exists(const std::string& path) override { return base_.Exists(path); }
-  bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
-  Result<std::vector<std::string>> List(const std::string& dir) override { return base_.List(dir); }
-  Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
-  Result<std::uint64_t> FreeSpace(const std::string& path) override { return base_.FreeSpace(path); }
 
   std::vector<std::string> created;
-
- private:
-  FileSystem& base_;
 };
 
 // INDEX ON and PACK with index builds in many small runs write the same

@@ -6,15 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "xbase/file_system.h"
+#include "forwarding_file_system.h"
 
 namespace xbase {
 
-class OpenCounter final : public FileSystem {
+class OpenCounter final : public ForwardingFileSystem {
  public:
-  explicit OpenCounter(FileSystem& base) : base_(base) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   // Opens so far of the file called `name` (any case), e.g. "RECIPES.DBF".
   int Opens(std::string name) const {
@@ -28,18 +27,10 @@ class OpenCounter final : public FileSystem {
     std::string name = path.substr(path.find_last_of("/\\") + 1);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ++opens_[name];
-    return base_.Open(path, mode);
+    return ForwardingFileSystem::Open(path, mode);
   }
-  Status Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
-  Status Remove(const std::string& path) override { return base_.Remove(path); }
-  bool Exists(const std::string& path) override { return base_.Exists(path); }
-  bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
-  Result<std::vector<std::string>> List(const std::string& dir) override { return base_.List(dir); }
-  Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
-  Result<std::uint64_t> FreeSpace(const std::string& path) override { return base_.FreeSpace(path); }
 
  private:
-  FileSystem& base_;
   std::map<std::string, int> opens_;
 };
 
