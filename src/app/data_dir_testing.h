@@ -5,6 +5,7 @@
 // (tests/fixtures/legacy).  Header only; included by *_test.cpp files alone.
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,18 @@ class DataDir {
   std::string HostPath(const std::string& name) const { return host_dir_->File(name); }
   // The directory value, C:\FOOD or C:\tmp\...
   const std::string& dir_value() const { return dir_value_; }
+
+  // Runs `feature` with the keys queued so far up to a message that waits
+  // for a key, and answers it with one; returns the screen at that wait
+  // (console::ScreenLines).  `feature` must return `result`, every key used.
+  std::string RunToMessage(const std::function<int(Session&)>& feature, int result = 0) {
+    std::string shown;
+    keys().Checkpoint([&](const console::Screen& sc) { shown = console::ScreenLines(sc); });
+    keys().Type("x");
+    EXPECT_EQ(feature(s()), result);
+    EXPECT_TRUE(keys().Finish());
+    return shown;
+  }
 
   Session& s() { return session_->s; }
   console::HeadlessBackend& keys() { return session_->keys(); }

@@ -193,8 +193,7 @@ TEST_F(GdfltTest, InvalidPathAsksAgain) {
   keys().PushCode(kEnter);  // screen 1: keep
   Answer("c:\\nowhere\\");
   keys().Checkpoint([&](const console::Screen& sc) {
-    std::string all;
-    for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
+    const std::string all = console::ScreenLines(sc);
     EXPECT_NE(all.find("Drive/Path :C:\\NOWHERE "), std::string::npos) << all;
     EXPECT_NE(all.find("is not a valid drive/path name."), std::string::npos) << all;
   });
@@ -204,8 +203,7 @@ TEST_F(GdfltTest, InvalidPathAsksAgain) {
   });
   Answer("");  // empty: alert 12 with an empty path
   keys().Checkpoint([&](const console::Screen& sc) {
-    std::string all;
-    for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
+    const std::string all = console::ScreenLines(sc);
     EXPECT_NE(all.find("Drive/Path : "), std::string::npos) << all;
   });
   keys().Type("x");
@@ -244,8 +242,7 @@ TEST_F(GdfltTest, LongPathsAreKeptWhole) {
   });
   Answer(typed);
   keys().Checkpoint([&](const console::Screen& sc) {
-    std::string all;
-    for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
+    const std::string all = console::ScreenLines(sc);
     EXPECT_NE(all.find("Drive/Path :C:\\UTIL\\" + std::string(39, 'Y')), std::string::npos) << all;
   });
   keys().Type("x");  // closes the alert; the field asks again with all 47

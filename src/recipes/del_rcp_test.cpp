@@ -22,12 +22,6 @@ using testing::DataDir;
 
 bool Has(DataDir& d, const std::string& name) { return d.FileBytes(name).has_value(); }
 
-std::string AllRows(const console::Screen& sc) {
-  std::string all;
-  for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
-  return all;
-}
-
 TEST(DelRcp, TheWarningTheDotsAndTheThreeFilesGone) {
   DataDir d;
   d.InstallFresh();
@@ -84,11 +78,7 @@ TEST(DelRcp, WaysOutThatDeleteNothing) {
     DataDir d;
     d.InstallFresh();
     ASSERT_TRUE(d.s().fs.ERASE("C:\\FOOD\\RECIPES.DBT").ok());
-    std::string shown;
-    d.keys().Checkpoint([&](const console::Screen& sc) { shown = AllRows(sc); });
-    d.keys().Type("x");
-    EXPECT_EQ(DEL_RCP(d.s()), 0);
-    EXPECT_TRUE(d.keys().Finish());
+    const std::string shown = d.RunToMessage(DEL_RCP);
     EXPECT_NE(shown.find("There are no recipe files on"), std::string::npos) << shown;
     EXPECT_NE(shown.find("drive/path: C:\\FOOD"), std::string::npos) << shown;
     EXPECT_TRUE(Has(d, "RECIPES.DBF") && Has(d, "RECIPES.NTX"));
@@ -98,12 +88,8 @@ TEST(DelRcp, WaysOutThatDeleteNothing) {
     DataDir d;
     d.InstallFresh();
     ASSERT_TRUE(d.s().fs.ERASE("C:\\FOOD\\RECIPES.NTX").ok());
-    std::string shown;
     d.keys().PushCode(kEnter);
-    d.keys().Checkpoint([&](const console::Screen& sc) { shown = AllRows(sc); });
-    d.keys().Type("x");
-    EXPECT_EQ(DEL_RCP(d.s()), 0);
-    EXPECT_TRUE(d.keys().Finish());
+    const std::string shown = d.RunToMessage(DEL_RCP);
     EXPECT_NE(shown.find("Unable to locate RECIPES.NTX on C:\\FOOD."), std::string::npos) << shown;
     EXPECT_TRUE(Has(d, "RECIPES.DBF") && Has(d, "RECIPES.DBT"));
     EXPECT_EQ(d.s().g.RFILE, "NONE");

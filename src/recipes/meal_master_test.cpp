@@ -217,9 +217,7 @@ TEST(MealMaster, PastNineThousandNineHundredNinetyNineNothingIsImported) {
   const auto table = d.FileBytes("BIG.DBF");
   d.keys().Type("\r\r\r\r");
   std::string shown;
-  d.keys().Checkpoint([&](const console::Screen& sc) {
-    for (const std::string& r : console::ScreenRows(sc, 0, 24)) shown += r + "\n";
-  });
+  d.keys().Checkpoint([&](const console::Screen& sc) { shown = console::ScreenLines(sc); });
   d.keys().Type("x");
   EXPECT_EQ(IMP_REC(d.s()), 0);
   EXPECT_NE(shown.find("TWO.MMF holds 2 recipes and BIG holds 9,998."), std::string::npos) << shown;

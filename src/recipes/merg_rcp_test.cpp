@@ -38,64 +38,66 @@ std::vector<Recipe> Untagged(std::vector<Recipe> recipes) {
   return recipes;
 }
 
-std::string AllRows(const console::Screen& sc) {
-  std::string all;
-  for (const std::string& r : console::ScreenRows(sc, 0, 24)) all += r + "\n";
-  return all;
-}
-
-class MergRcpTest : public ::testing::Test {
- protected:
-  MergRcpTest() {
-    d_.InstallFresh();  // RECIPES, empty: the first in the picker's order
-    testing::MakeRecipeFile(s(), "SOUPS", source_);
-    testing::MakeRecipeFile(s(), "TEN", dest_);
+// A directory ready for a merge: RECIPES, empty (the first in the picker's
+// order), SOUPS with four recipes and TEN with ten; with the keys of the
+// dialog.
+class MergeDir {
+ public:
+  MergeDir() {
+    d.InstallFresh();
+    testing::MakeRecipeFile(s(), "SOUPS", source);
+    testing::MakeRecipeFile(s(), "TEN", dest);
   }
-  Session& s() { return d_.s(); }
-  void Check(std::function<void(const console::Screen&)> check) { d_.keys().Checkpoint(std::move(check)); }
+  Session& s() { return d.s(); }
+  void Check(std::function<void(const console::Screen&)> check) { d.keys().Checkpoint(std::move(check)); }
   // Keys for the picker: the n-th recipe file (RECIPES, SOUPS, TEN).
   void Pick(int n) {
-    for (int i = 1; i < n; ++i) d_.keys().PushCode(console::key::kDown);
-    d_.keys().PushCode(kEnter);
+    for (int i = 1; i < n; ++i) d.keys().PushCode(console::key::kDown);
+    d.keys().PushCode(kEnter);
   }
-  // A whole run: Enter, source, letter, Enter, destination, then `last`.
-  void Dialog(int source, char which, int dest) {
-    d_.keys().PushCode(kEnter);
-    Pick(source);
-    d_.keys().PushCode(which);
-    d_.keys().PushCode(kEnter);
-    Pick(dest);
+  // The dialog up to the last question: Enter, the source, the letter,
+  // Enter, the destination.
+  void Dialog(int from, char which, int into) {
+    d.keys().PushCode(kEnter);
+    Pick(from);
+    d.keys().PushCode(which);
+    d.keys().PushCode(kEnter);
+    Pick(into);
   }
+  // MERG_RCP run to a refusal that waits for a key (DataDir::RunToMessage).
+  std::string Refusal() { return d.RunToMessage(MERG_RCP); }
   std::vector<std::uint32_t> TenIndex() { return testing::IndexRecords(s().fs, "C:\\FOOD\\TEN.NTX"); }
 
-  DataDir d_;
-  const std::vector<Recipe> source_ = Numbered("soup", 4);
-  const std::vector<Recipe> dest_ = Numbered("dish", 10);
+  DataDir d;
+  const std::vector<Recipe> source = Numbered("soup", 4);
+  const std::vector<Recipe> dest = Numbered("dish", 10);
 };
 
+class MergRcpTest : public ::testing::Test, public MergeDir {};
+
 TEST_F(MergRcpTest, AllRecipesFollowTheDestinationsOwnUntagged) {
-  const auto table = d_.FileBytes("SOUPS.DBF"), memo = d_.FileBytes("SOUPS.DBT"), index = d_.FileBytes("SOUPS.NTX");
+  const auto table = d.FileBytes("SOUPS.DBF"), memo = d.FileBytes("SOUPS.DBT"), index = d.FileBytes("SOUPS.NTX");
   Dialog(2, 'a', 3);
-  d_.keys().PushCode(kEnter);
+  d.keys().PushCode(kEnter);
   EXPECT_EQ(MERG_RCP(s()), 1);
-  EXPECT_TRUE(d_.keys().Finish());
-  std::vector<Recipe> want = dest_;
-  for (const Recipe& r : Untagged(source_)) want.push_back(r);
+  EXPECT_TRUE(d.keys().Finish());
+  std::vector<Recipe> want = dest;
+  for (const Recipe& r : Untagged(source)) want.push_back(r);
   EXPECT_EQ(testing::ReadRecipes(s(), "TEN"), want);
   EXPECT_EQ(TenIndex(), testing::OneTo(14));
   // The source is byte for byte what it was, and is the current file.
-  EXPECT_EQ(d_.FileBytes("SOUPS.DBF"), table);
-  EXPECT_EQ(d_.FileBytes("SOUPS.DBT"), memo);
-  EXPECT_EQ(d_.FileBytes("SOUPS.NTX"), index);
+  EXPECT_EQ(d.FileBytes("SOUPS.DBF"), table);
+  EXPECT_EQ(d.FileBytes("SOUPS.DBT"), memo);
+  EXPECT_EQ(d.FileBytes("SOUPS.NTX"), index);
   EXPECT_EQ(s().g.RFILE, "SOUPS");
 }
 
 TEST_F(MergRcpTest, TaggedOnlyCopiesTheTaggedOnes) {
   Dialog(3, 'T', 2);
-  d_.keys().PushCode(kEnter);
+  d.keys().PushCode(kEnter);
   EXPECT_EQ(MERG_RCP(s()), 1);
-  std::vector<Recipe> want = source_;
-  for (const Recipe& r : dest_)
+  std::vector<Recipe> want = source;
+  for (const Recipe& r : dest)
     if (r.tag) want.push_back({r.name, r.king, r.source, r.txt, false});
   EXPECT_EQ(testing::ReadRecipes(s(), "SOUPS"), want);
   EXPECT_EQ(want.size(), 9u);
@@ -105,12 +107,12 @@ TEST_F(MergRcpTest, TaggedOnlyCopiesTheTaggedOnes) {
 // destination's index is still built anew: a stale one (of the empty
 // RECIPES) comes back whole.
 TEST_F(MergRcpTest, TaggedOnlyWithoutTaggedRecipesStillRebuildsTheIndex) {
-  d_.PutFile("TEN.NTX", *d_.FileBytes("RECIPES.NTX"));
+  d.PutFile("TEN.NTX", *d.FileBytes("RECIPES.NTX"));
   ASSERT_EQ(TenIndex(), std::vector<std::uint32_t>{});
   Dialog(1, 't', 3);
-  d_.keys().PushCode(kEnter);
+  d.keys().PushCode(kEnter);
   EXPECT_EQ(MERG_RCP(s()), 1);
-  EXPECT_EQ(testing::ReadRecipes(s(), "TEN"), dest_);
+  EXPECT_EQ(testing::ReadRecipes(s(), "TEN"), dest);
   EXPECT_EQ(TenIndex(), testing::OneTo(10));
 }
 
@@ -127,8 +129,8 @@ TEST_F(MergRcpTest, TheFourScreens) {
     EXPECT_EQ(console::ScreenRow(sc, 9), "          [ESC] = ABORT");
     EXPECT_EQ(console::ScreenRow(sc, 10), "            ◄─┘ = CHOOSE SOURCE FILE");
   });
-  d_.keys().Type("x");  // ignored
-  d_.keys().PushCode(kEnter);
+  d.keys().Type("x");  // ignored
+  d.keys().PushCode(kEnter);
   Pick(2);
   Check([&](const console::Screen& sc) {
     EXPECT_EQ(console::ScreenRow(sc, 7), " You may choose to merge ALL recipes or only the TAGGED");
@@ -139,8 +141,8 @@ TEST_F(MergRcpTest, TheFourScreens) {
     EXPECT_EQ(console::ScreenRow(sc, 20), "      SOURCE: SOUPS");
     EXPECT_EQ(console::ScreenRow(sc, 2), " To merge recipes from one file to another, you must choose");
   });
-  d_.keys().Type("x\r");  // ignored
-  d_.keys().PushCode('A');
+  d.keys().Type("x\r");  // ignored
+  d.keys().PushCode('A');
   Check([&](const console::Screen& sc) {
     EXPECT_EQ(console::ScreenRow(sc, 7), " You must choose the DESTINATION file.");
     EXPECT_EQ(console::ScreenRow(sc, 8), "");
@@ -150,7 +152,7 @@ TEST_F(MergRcpTest, TheFourScreens) {
     EXPECT_EQ(console::ScreenRow(sc, 20), "      SOURCE: SOUPS");
     EXPECT_EQ(console::ScreenRow(sc, 22), "       MERGE: ALL RECIPES");
   });
-  d_.keys().PushCode(kEnter);
+  d.keys().PushCode(kEnter);
   Pick(3);
   Check([&](const console::Screen& sc) {
     EXPECT_EQ(console::ScreenRow(sc, 7), " PANTRIX will now merge ALL RECIPES from SOUPS");
@@ -162,11 +164,11 @@ TEST_F(MergRcpTest, TheFourScreens) {
     EXPECT_EQ(console::ScreenRow(sc, 21), " DESTINATION: TEN");
     EXPECT_EQ(console::ScreenRow(sc, 22), "       MERGE: ALL RECIPES");
   });
-  d_.keys().Type("x");  // ignored
-  d_.keys().PushCode(kEnter);
+  d.keys().Type("x");  // ignored
+  d.keys().PushCode(kEnter);
   EXPECT_EQ(MERG_RCP(s()), 1);
-  EXPECT_TRUE(d_.keys().Finish());
-  const console::Screen& sc = d_.screen();
+  EXPECT_TRUE(d.keys().Finish());
+  const console::Screen& sc = d.screen();
   EXPECT_EQ(console::ScreenRow(sc, 7), "          MERGING FILES");
   for (int row = 8; row <= 19; ++row) EXPECT_EQ(console::ScreenRow(sc, row), "") << row;
   EXPECT_EQ(testing::ReadRecipes(s(), "TEN").size(), 14u);
@@ -174,22 +176,22 @@ TEST_F(MergRcpTest, TheFourScreens) {
 
 // Esc at every prompt and in both pickers: nothing merged.
 TEST_F(MergRcpTest, EscAtEveryStepMergesNothing) {
-  const auto table = d_.FileBytes("TEN.DBF");
+  const auto table = d.FileBytes("TEN.DBF");
   const std::vector<std::function<void()>> before_esc = {
       [] {},
-      [&] { d_.keys().PushCode(kEnter); },
-      [&] { d_.keys().PushCode(kEnter); Pick(2); },
-      [&] { d_.keys().PushCode(kEnter); Pick(2); d_.keys().PushCode('a'); },
-      [&] { d_.keys().PushCode(kEnter); Pick(2); d_.keys().PushCode('a'); d_.keys().PushCode(kEnter); },
+      [&] { d.keys().PushCode(kEnter); },
+      [&] { d.keys().PushCode(kEnter); Pick(2); },
+      [&] { d.keys().PushCode(kEnter); Pick(2); d.keys().PushCode('a'); },
+      [&] { d.keys().PushCode(kEnter); Pick(2); d.keys().PushCode('a'); d.keys().PushCode(kEnter); },
       [&] { Dialog(2, 'a', 3); },
   };
   for (std::size_t i = 0; i < before_esc.size(); ++i) {
     SCOPED_TRACE(i);
     before_esc[i]();
-    d_.keys().PushCode(kEsc);
+    d.keys().PushCode(kEsc);
     EXPECT_EQ(MERG_RCP(s()), 0);
-    EXPECT_TRUE(d_.keys().Finish());
-    EXPECT_EQ(d_.FileBytes("TEN.DBF"), table);
+    EXPECT_TRUE(d.keys().Finish());
+    EXPECT_EQ(d.FileBytes("TEN.DBF"), table);
   }
 }
 
@@ -198,53 +200,34 @@ TEST_F(MergRcpTest, EscAtEveryStepMergesNothing) {
 TEST_F(MergRcpTest, ChangeParametersMergesOnce) {
   for (const int last : {kEnter, kEsc}) {
     SCOPED_TRACE(last);
-    DataDir d;
-    d.InstallFresh();
-    testing::MakeRecipeFile(d.s(), "SOUPS", source_);
-    testing::MakeRecipeFile(d.s(), "TEN", dest_);
-    auto pick = [&](int n) {
-      for (int i = 1; i < n; ++i) d.keys().PushCode(console::key::kDown);
-      d.keys().PushCode(kEnter);
-    };
+    MergeDir m;
     // First run: TEN into SOUPS, all; then C.
-    d.keys().PushCode(kEnter);
-    pick(3);
-    d.keys().PushCode('a');
-    d.keys().PushCode(kEnter);
-    pick(2);
-    d.keys().PushCode('c');
+    m.Dialog(3, 'a', 2);
+    m.d.keys().PushCode('c');
     // The nested run: SOUPS into TEN, all, Enter.
-    d.keys().PushCode(kEnter);
-    pick(2);
-    d.keys().PushCode('A');
-    d.keys().PushCode(kEnter);
-    pick(3);
-    d.keys().PushCode(kEnter);
+    m.Dialog(2, 'A', 3);
+    m.d.keys().PushCode(kEnter);
     // Back in the first run's question.
-    d.keys().Type("x");  // ignored
-    d.keys().PushCode(last);
-    EXPECT_EQ(MERG_RCP(d.s()), 0);
-    EXPECT_TRUE(d.keys().Finish());
-    std::vector<Recipe> want = dest_;
-    for (const Recipe& r : Untagged(source_)) want.push_back(r);
-    EXPECT_EQ(testing::ReadRecipes(d.s(), "TEN"), want);
-    EXPECT_EQ(testing::ReadRecipes(d.s(), "SOUPS"), source_);
+    m.d.keys().Type("x");  // ignored
+    m.d.keys().PushCode(last);
+    EXPECT_EQ(MERG_RCP(m.s()), 0);
+    EXPECT_TRUE(m.d.keys().Finish());
+    std::vector<Recipe> want = m.dest;
+    for (const Recipe& r : Untagged(m.source)) want.push_back(r);
+    EXPECT_EQ(testing::ReadRecipes(m.s(), "TEN"), want);
+    EXPECT_EQ(testing::ReadRecipes(m.s(), "SOUPS"), m.source);
   }
 }
 
 TEST_F(MergRcpTest, AFileIntoItselfIsRefused) {
-  const auto table = d_.FileBytes("TEN.DBF"), memo = d_.FileBytes("TEN.DBT");
+  const auto table = d.FileBytes("TEN.DBF"), memo = d.FileBytes("TEN.DBT");
   Dialog(3, 'a', 3);
-  d_.keys().PushCode(kEnter);
-  std::string shown;
-  Check([&](const console::Screen& sc) { shown = AllRows(sc); });
-  d_.keys().Type("x");
-  EXPECT_EQ(MERG_RCP(s()), 0);
-  EXPECT_TRUE(d_.keys().Finish());
+  d.keys().PushCode(kEnter);
+  const std::string shown = Refusal();
   EXPECT_NE(shown.find("The SOURCE and the DESTINATION are both TEN."), std::string::npos) << shown;
   EXPECT_NE(shown.find("A recipe file cannot be merged into itself."), std::string::npos) << shown;
-  EXPECT_EQ(d_.FileBytes("TEN.DBF"), table);
-  EXPECT_EQ(d_.FileBytes("TEN.DBT"), memo);
+  EXPECT_EQ(d.FileBytes("TEN.DBF"), table);
+  EXPECT_EQ(d.FileBytes("TEN.DBT"), memo);
 }
 
 // A missing part of the destination, then of the source: alert 1 names it
@@ -257,30 +240,16 @@ TEST_F(MergRcpTest, AMissingPartIsNamed) {
   for (const Case& c : {Case{"TEN.NTX", "Unable to locate TEN.NTX on C:\\FOOD."},
                         Case{"SOUPS.DBF", "Unable to locate SOUPS.DBF on C:\\FOOD."}}) {
     SCOPED_TRACE(c.file);
-    DataDir d;
-    d.InstallFresh();
-    testing::MakeRecipeFile(d.s(), "SOUPS", source_);
-    testing::MakeRecipeFile(d.s(), "TEN", dest_);
-    const auto table = d.FileBytes("TEN.DBF"), memo = d.FileBytes("TEN.DBT");
-    ASSERT_TRUE(d.s().fs.ERASE(std::string("C:\\FOOD\\") + c.file).ok());
-    d.keys().PushCode(kEnter);
-    d.keys().PushCode(console::key::kDown);
-    d.keys().PushCode(kEnter);  // SOUPS
-    d.keys().PushCode('a');
-    d.keys().PushCode(kEnter);
-    d.keys().PushCode(console::key::kDown);
-    d.keys().PushCode(console::key::kDown);
-    d.keys().PushCode(kEnter);  // TEN
-    d.keys().PushCode(kEnter);
-    std::string shown;
-    d.keys().Checkpoint([&](const console::Screen& sc) { shown = AllRows(sc); });
-    d.keys().Type("x");
-    EXPECT_EQ(MERG_RCP(d.s()), 0);
-    EXPECT_TRUE(d.keys().Finish());
+    MergeDir m;
+    const auto table = m.d.FileBytes("TEN.DBF"), memo = m.d.FileBytes("TEN.DBT");
+    ASSERT_TRUE(m.s().fs.ERASE(std::string("C:\\FOOD\\") + c.file).ok());
+    m.Dialog(2, 'a', 3);  // SOUPS into TEN
+    m.d.keys().PushCode(kEnter);
+    const std::string shown = m.Refusal();
     EXPECT_NE(shown.find(c.alert), std::string::npos) << shown;
-    EXPECT_EQ(d.s().g.RFILE, "NONE");
-    EXPECT_EQ(d.FileBytes("TEN.DBF"), table);
-    EXPECT_EQ(d.FileBytes("TEN.DBT"), memo);
+    EXPECT_EQ(m.s().g.RFILE, "NONE");
+    EXPECT_EQ(m.d.FileBytes("TEN.DBF"), table);
+    EXPECT_EQ(m.d.FileBytes("TEN.DBT"), memo);
   }
 }
 
@@ -290,23 +259,19 @@ TEST_F(MergRcpTest, PastNineThousandNineHundredNinetyNineNothingIsMerged) {
   for (const char* part : {"TEN.DBF", "TEN.DBT", "TEN.NTX"})
     ASSERT_TRUE(s().fs.ERASE(std::string("C:\\FOOD\\") + part).ok());
   testing::MakeRecipeFile(s(), "TEN", Numbered("dish", 9996));
-  const auto table = d_.FileBytes("TEN.DBF"), memo = d_.FileBytes("TEN.DBT"), index = d_.FileBytes("TEN.NTX");
+  const auto table = d.FileBytes("TEN.DBF"), memo = d.FileBytes("TEN.DBT"), index = d.FileBytes("TEN.NTX");
   Dialog(2, 'a', 3);
-  d_.keys().PushCode(kEnter);
-  std::string shown;
-  Check([&](const console::Screen& sc) { shown = AllRows(sc); });
-  d_.keys().Type("x");
-  EXPECT_EQ(MERG_RCP(s()), 0);
-  EXPECT_TRUE(d_.keys().Finish());
+  d.keys().PushCode(kEnter);
+  const std::string shown = Refusal();
   EXPECT_NE(shown.find("SOUPS holds 4 recipes and TEN holds 9,996."), std::string::npos) << shown;
   EXPECT_NE(shown.find("A recipe file holds at most 9,999 recipes."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Nothing has been merged."), std::string::npos) << shown;
-  EXPECT_EQ(d_.FileBytes("TEN.DBF"), table);
-  EXPECT_EQ(d_.FileBytes("TEN.DBT"), memo);
-  EXPECT_EQ(d_.FileBytes("TEN.NTX"), index);
+  EXPECT_EQ(d.FileBytes("TEN.DBF"), table);
+  EXPECT_EQ(d.FileBytes("TEN.DBT"), memo);
+  EXPECT_EQ(d.FileBytes("TEN.NTX"), index);
   // The two tagged ones fit (9,998).
   Dialog(2, 't', 3);
-  d_.keys().PushCode(kEnter);
+  d.keys().PushCode(kEnter);
   EXPECT_EQ(MERG_RCP(s()), 1);
   EXPECT_EQ(testing::ReadRecipes(s(), "TEN").size(), 9998u);
 }

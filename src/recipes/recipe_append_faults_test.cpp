@@ -8,7 +8,9 @@
 // the same readers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,64 @@ void CheckDestination(FaultRun& run, const std::string& name, const std::vector<
             testing::OneTo(static_cast<std::uint32_t>(got.size())));
 }
 
+// One feature's fault loop: for each mode, write k = 1, 2, ... fails on a
+// fresh disk made by `prepare` until a run is not reached by its fault.
+// The run the fault missed completes with `dest` holding the old recipes
+// and the added ones (`total` in all); every run the fault reached ends in
+// the error report of `proc` with `dest` sound and, unless the fault was
+// sticky, byte for byte as it was.  The files in `untouched` are the same
+// after every run.  Each mode's loop must reach more than six faults.
+struct FaultLoop {
+  std::string proc;
+  int (*feature)(Session&);
+  std::string keys;
+  std::function<void(FaultRun&)> prepare;
+  std::string dest;
+  std::vector<Recipe> old_recipes;
+  std::vector<Recipe> added;
+  std::size_t total;
+  std::vector<std::string> untouched;
+
+  void Run() const {
+    Copies copies;
+    for (const Mode& mode : kModes) {
+      SCOPED_TRACE(mode.name);
+      int failures = 0;
+      bool completed = false;
+      for (int k = 1; !completed && k < 400; ++k) {
+        SCOPED_TRACE(k);
+        FaultRun run;
+        prepare(run);
+        const auto table = run.Bytes(dest + ".DBF"), memo = run.Bytes(dest + ".DBT");
+        std::vector<std::optional<std::string>> before;
+        for (const std::string& name : untouched) before.push_back(run.Bytes(name));
+        const Outcome out = run.Run(feature, keys, k, mode);
+        for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(run.Bytes(untouched[i]), before[i]) << untouched[i];
+        if (!out.fault_hit) {
+          ASSERT_TRUE(out.completed) << out.report;
+          completed = true;
+          CheckDestination(run, dest, old_recipes, added, true, false);
+          EXPECT_EQ(testing::ReadRecipes(run.s(), dest).size(), total);
+          copies.Add(run, dest, total);
+          continue;
+        }
+        ++failures;
+        ASSERT_FALSE(out.completed);
+        EXPECT_TRUE(out.report.starts_with("Proc " + proc + " line ")) << out.report;
+        CheckDestination(run, dest, old_recipes, added, mode.sticky, mode.sticky);
+        if (!mode.sticky) {
+          EXPECT_EQ(run.Bytes(dest + ".DBF"), table);
+          EXPECT_EQ(run.Bytes(dest + ".DBT"), memo);
+          copies.Add(run, dest, old_recipes.size());
+        }
+      }
+      EXPECT_TRUE(completed);
+      EXPECT_GT(failures, 6);  // the appends and the index build were reached
+    }
+    copies.CheckAll();
+  }
+};
+
 // The text file: three recipes, one of them large enough to need batches
 // of its own.
 const std::string kText = "NAME: one\r\nfirst&&&NAME: two\r\n" + std::string(1500000, 'b') + "&&&third";
@@ -165,40 +225,20 @@ const std::vector<Recipe> kImported = {{"ONE", "none", "Imported from ASCII file
 
 TEST(RecipeAppendFaults, ImportFailingAtAnyWrite) {
   const std::vector<Recipe> old_recipes = Some("old", 2, 300);
-  Copies copies;
-  for (const Mode& mode : kModes) {
-    SCOPED_TRACE(mode.name);
-    int failures = 0;
-    bool completed = false;
-    for (int k = 1; !completed && k < 400; ++k) {
-      SCOPED_TRACE(k);
-      FaultRun run;
-      testing::MakeRecipeFile(run.s(), "RECIPES", old_recipes);
-      run.mem().SetFile("/FOOD/SOUPS.TXT", kText);
-      const auto table = run.Bytes("RECIPES.DBF"), memo = run.Bytes("RECIPES.DBT");
-      const Outcome out = run.Run(IMP_REC, "\r\r\r\rx", k, mode);
-      if (!out.fault_hit) {
-        ASSERT_TRUE(out.completed) << out.report;
-        completed = true;
-        CheckDestination(run, "RECIPES", old_recipes, kImported, true, false);
-        EXPECT_EQ(testing::ReadRecipes(run.s(), "RECIPES").size(), 5u);
-        copies.Add(run, "RECIPES", 5);
-        continue;
-      }
-      ++failures;
-      ASSERT_FALSE(out.completed);
-      EXPECT_TRUE(out.report.starts_with("Proc IMP_REC line ")) << out.report;
-      CheckDestination(run, "RECIPES", old_recipes, kImported, mode.sticky, mode.sticky);
-      if (!mode.sticky) {
-        EXPECT_EQ(run.Bytes("RECIPES.DBF"), table);
-        EXPECT_EQ(run.Bytes("RECIPES.DBT"), memo);
-        copies.Add(run, "RECIPES", old_recipes.size());
-      }
-    }
-    EXPECT_TRUE(completed);
-    EXPECT_GT(failures, 6);  // the appends and the index build were reached
-  }
-  copies.CheckAll();
+  FaultLoop{.proc = "IMP_REC",
+            .feature = IMP_REC,
+            .keys = "\r\r\r\rx",
+            .prepare =
+                [&](FaultRun& run) {
+                  testing::MakeRecipeFile(run.s(), "RECIPES", old_recipes);
+                  run.mem().SetFile("/FOOD/SOUPS.TXT", kText);
+                },
+            .dest = "RECIPES",
+            .old_recipes = old_recipes,
+            .added = kImported,
+            .total = 5,
+            .untouched = {}}
+      .Run();
 }
 
 TEST(RecipeAppendFaults, MergeFailingAtAnyWrite) {
@@ -206,46 +246,21 @@ TEST(RecipeAppendFaults, MergeFailingAtAnyWrite) {
   const std::vector<Recipe> source = Some("soup", 6, 400000);
   std::vector<Recipe> copied = source;
   for (Recipe& r : copied) r.tag = false;
-  Copies copies;
-  for (const Mode& mode : kModes) {
-    SCOPED_TRACE(mode.name);
-    int failures = 0;
-    bool completed = false;
-    for (int k = 1; !completed && k < 400; ++k) {
-      SCOPED_TRACE(k);
-      FaultRun run;
-      testing::MakeRecipeFile(run.s(), "SOUPS", source);
-      testing::MakeRecipeFile(run.s(), "TEN", old_recipes);
-      const auto table = run.Bytes("TEN.DBF"), memo = run.Bytes("TEN.DBT");
-      const auto src_table = run.Bytes("SOUPS.DBF"), src_memo = run.Bytes("SOUPS.DBT"),
-                 src_index = run.Bytes("SOUPS.NTX");
-      // SOUPS (first) into TEN (second), all recipes.
-      const Outcome out = run.Run(MERG_RCP, "\r\ra\r\x18\r\r", k, mode);
-      EXPECT_EQ(run.Bytes("SOUPS.DBF"), src_table);
-      EXPECT_EQ(run.Bytes("SOUPS.DBT"), src_memo);
-      EXPECT_EQ(run.Bytes("SOUPS.NTX"), src_index);
-      if (!out.fault_hit) {
-        ASSERT_TRUE(out.completed) << out.report;
-        completed = true;
-        CheckDestination(run, "TEN", old_recipes, copied, true, false);
-        EXPECT_EQ(testing::ReadRecipes(run.s(), "TEN").size(), 9u);
-        copies.Add(run, "TEN", 9);
-        continue;
-      }
-      ++failures;
-      ASSERT_FALSE(out.completed);
-      EXPECT_TRUE(out.report.starts_with("Proc MERG_RCP line ")) << out.report;
-      CheckDestination(run, "TEN", old_recipes, copied, mode.sticky, mode.sticky);
-      if (!mode.sticky) {
-        EXPECT_EQ(run.Bytes("TEN.DBF"), table);
-        EXPECT_EQ(run.Bytes("TEN.DBT"), memo);
-        copies.Add(run, "TEN", old_recipes.size());
-      }
-    }
-    EXPECT_TRUE(completed);
-    EXPECT_GT(failures, 6);
-  }
-  copies.CheckAll();
+  // SOUPS (first) into TEN (second), all recipes; the source untouched.
+  FaultLoop{.proc = "MERG_RCP",
+            .feature = MERG_RCP,
+            .keys = "\r\ra\r\x18\r\r",
+            .prepare =
+                [&](FaultRun& run) {
+                  testing::MakeRecipeFile(run.s(), "SOUPS", source);
+                  testing::MakeRecipeFile(run.s(), "TEN", old_recipes);
+                },
+            .dest = "TEN",
+            .old_recipes = old_recipes,
+            .added = copied,
+            .total = 9,
+            .untouched = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"}}
+      .Run();
 }
 
 }  // namespace

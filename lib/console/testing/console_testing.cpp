@@ -28,6 +28,12 @@ std::vector<std::string> ScreenRows(const Screen& screen, int top, int bottom) {
   return rows;
 }
 
+std::string ScreenLines(const Screen& screen) {
+  std::string lines;
+  for (const std::string& row : ScreenRows(screen, 0, Screen::kRows - 1)) lines += row + "\n";
+  return lines;
+}
+
 std::vector<std::string> AttrRows(const Screen& screen, int top, int bottom,
                                   const std::map<Attr, char>& legend, int left, int right) {
   std::vector<std::string> rows;

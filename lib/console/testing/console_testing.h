@@ -16,6 +16,9 @@ namespace console {
 // CP437 glyphs decoded, trailing blanks removed.
 std::vector<std::string> ScreenRows(const Screen& screen, int top, int bottom);
 std::string ScreenRow(const Screen& screen, int row);
+// Every row as ScreenRows gives it, each followed by "\n": the whole screen
+// as one text to search.
+std::string ScreenLines(const Screen& screen);
 // The `len` cells from (row, col) as UTF-8, blanks kept.
 std::string ScreenText(const Screen& screen, int row, int col, int len);
 
