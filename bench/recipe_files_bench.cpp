@@ -118,6 +118,10 @@ struct RecipeDir {
     t.s.g.HARD_DRV = true;
   }
   std::string File(const std::string& name) const { return dir.File(name); }
+  // Writes `text` to the file `name` of the directory.
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary) << text;
+  }
   // An empty recipe file N (table, memo file, index).
   xbase::Status MakeEmpty(const std::string& name) {
     std::error_code ec;
@@ -148,12 +152,13 @@ void Report(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakMiB();
 }
 
-void BM_ImportText(benchmark::State& state) {
+// The import of the file `name`, written with `text()` before the peak is
+// reset (the text itself is not kept), into an empty DEST made again
+// before each iteration; only the import is timed.
+void ImportFile(benchmark::State& state, const std::string& name, std::string (*text)()) {
   RecipeDir d;
-  {
-    std::ofstream(d.File("RECIPES.TXT"), std::ios::binary) << ImportText();
-  }
-  state.counters["text_MiB"] = static_cast<double>(fs::file_size(d.File("RECIPES.TXT"))) / (1 << 20);
+  d.Put(name, text());
+  state.counters["text_MiB"] = static_cast<double>(fs::file_size(d.File(name))) / (1 << 20);
   ResetPeak();
   for (auto _ : state) {
     state.PauseTiming();
@@ -164,23 +169,11 @@ void BM_ImportText(benchmark::State& state) {
   Report(state);
 }
 
+void BM_ImportText(benchmark::State& state) { ImportFile(state, "RECIPES.TXT", ImportText); }
+
 // A Meal-Master collection of as many recipes, of about the same size;
 // its aim is measured against BM_ImportText.
-void BM_ImportMealMaster(benchmark::State& state) {
-  RecipeDir d;
-  {
-    std::ofstream(d.File("RECIPES.MMF"), std::ios::binary) << MealMasterText();
-  }
-  state.counters["text_MiB"] = static_cast<double>(fs::file_size(d.File("RECIPES.MMF"))) / (1 << 20);
-  ResetPeak();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Fail(state, d.MakeEmpty("DEST"));
-    state.ResumeTiming();
-    if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
-  }
-  Report(state);
-}
+void BM_ImportMealMaster(benchmark::State& state) { ImportFile(state, "RECIPES.MMF", MealMasterText); }
 
 // The baseline of the import: the same records appended by the engine's
 // APPEND BLANK and REPLACE, the index open.
@@ -213,9 +206,7 @@ void BM_EngineAppendBaseline(benchmark::State& state) {
 
 // A full recipe file BIG (9,999 recipes), made by an import.
 void MakeFull(benchmark::State& state, RecipeDir& d) {
-  {
-    std::ofstream(d.File("BIG.TXT"), std::ios::binary) << ImportText();
-  }
+  d.Put("BIG.TXT", ImportText());
   Fail(state, d.MakeEmpty("BIG"));
   if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) state.SkipWithError("making the full file failed");
   fs::remove(d.File("BIG.TXT"));
