@@ -36,10 +36,8 @@ TEST(DefaultsE2e, SavedRecipeDirectoryIsUsedByTheNextStart) {
   for (char& c : typed) c = c == '/' ? '\\' : c;
   ASSERT_LE(typed.size(), 45u);
 
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
   {
-    e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+    e2e::PtyProgram p = e2e::shell::StartIn(dir);
     e2e::shell::PassOpeningScreen(p, dir, {"Recipes", "SYSPARM.MEM"});
     if (::testing::Test::HasFatalFailure()) return;
     p.Send("u");
@@ -72,7 +70,7 @@ TEST(DefaultsE2e, SavedRecipeDirectoryIsUsedByTheNextStart) {
   EXPECT_EQ(FilesIn(recipes), std::set<std::string>{});
 
   {
-    e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+    e2e::PtyProgram p = e2e::shell::StartIn(dir);
     e2e::shell::PassOpeningScreen(p, dir, FilesIn(dir.path()));
     if (::testing::Test::HasFatalFailure()) return;
     // Recipes on the hard disk now: Create New asks for the name at once.

@@ -16,10 +16,8 @@ using e2e::shell::kMenuBar;
 
 TEST(GroceryE2e, AisleNumberNewItemAndThePrintedList) {
   e2e::shell::EmptyDir dir;
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
   {
-    e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+    e2e::PtyProgram p = e2e::shell::StartIn(dir);
     e2e::shell::PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
     if (::testing::Test::HasFatalFailure()) return;
 

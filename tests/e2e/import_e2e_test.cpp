@@ -21,10 +21,7 @@
 namespace {
 
 namespace xterm = e2e::xterm;
-using e2e::shell::EmptyDir;
-using e2e::shell::kMenuBar;
-using e2e::shell::PassOpeningScreen;
-using e2e::shell::QuitYes;
+using namespace e2e::shell;
 
 void Put(const EmptyDir& dir, const std::string& name, const std::string& bytes) {
   std::ofstream(dir.File(name), std::ios::binary) << bytes;
@@ -50,14 +47,6 @@ void ImportFirstFiles(e2e::PtyProgram& p, const std::string& finished) {
   ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
 }
 
-// From the main menu: Recipes, Edit, the first recipe file.
-void OpenViewer(e2e::PtyProgram& p) {
-  p.Send("r");
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("RECIPE FILES")) << p.ScreenText();
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForText(24, "[F1] or [H] = HELP")) << p.ScreenText();
-}
 
 TEST(ImportE2e, ATextFileOfThreeRecipesIsImportedAndViewed) {
   EmptyDir dir;
@@ -65,16 +54,14 @@ TEST(ImportE2e, ATextFileOfThreeRecipesIsImportedAndViewed) {
       "NAME: Pea soup\r\nKEY: split peas\r\nSOURCE: Grandma\r\nSoak the peas overnight.\r\n&&&\r\n"
       "NAME: Tomato soup\r\nKEY: tomatoes\r\nSimmer the tomatoes.\r\n&&&\r\n"
       "Just stir it.\r\n");
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  e2e::PtyProgram p = StartIn(dir);
   PassOpeningScreen(p, dir, {"SOUPS.TXT", "SYSPARM.MEM"});  // the saved defaults come first
   if (::testing::Test::HasFatalFailure()) return;
 
   ImportFirstFiles(p, "FINISHED. 3 recipes imported to file.");
   if (::testing::Test::HasFatalFailure()) return;
 
-  OpenViewer(p);
+  OpenRecipeViewer(p);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(p.WaitForText(7, "PEA SOUP")) << p.ScreenText();
   EXPECT_TRUE(p.WaitForText(8, "split peas")) << p.ScreenText();
@@ -103,15 +90,10 @@ TEST(ImportE2e, ATextFileOfThreeRecipesIsImportedAndViewed) {
   EXPECT_EQ(ntx_check::NtxProblems(dir.File("RECIPES.NTX"), {.records = 3}), "");
 }
 
-const char* const kLegacyFiles[] = {
-    "AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
-    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "UITEM.NTX",  "USRSHOP.DBF", "SYSPARM.MEM"};
-
 TEST(ImportE2e, AMealMasterCollectionIsImportedSearchedAndSentToTheShoppingList) {
   EmptyDir dir;
-  std::set<std::string> files(std::begin(kLegacyFiles), std::end(kLegacyFiles));
-  for (const std::string& name : files)
-    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath("legacy/" + name), dir.File(name)));
+  ASSERT_NO_FATAL_FAILURE(CopyLegacyFiles(dir));
+  std::set<std::string> files = kLegacyFiles;
   Put(dir, "DINNERS.MMF",
       "From the list archive\r\n"
       "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n"
@@ -124,9 +106,7 @@ TEST(ImportE2e, AMealMasterCollectionIsImportedSearchedAndSentToTheShoppingList)
       "      Title: Green Salad\r\n Categories: Salads\r\n   Servings: 4\r\n\r\n"
       "      1    lettuce\r\n\r\n  Toss.\r\n\r\n-----\r\n");
   files.insert("DINNERS.MMF");
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  e2e::PtyProgram p = StartIn(dir);
   PassOpeningScreen(p, dir, files);
   if (::testing::Test::HasFatalFailure()) return;
 
@@ -135,7 +115,7 @@ TEST(ImportE2e, AMealMasterCollectionIsImportedSearchedAndSentToTheShoppingList)
 
   // The old file's three recipes come first; search for "fruit" among the
   // main ingredients (the categories): the cobbler, recipe 5.
-  OpenViewer(p);
+  OpenRecipeViewer(p);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(p.WaitForText(7, "CHILI CON CARNE")) << p.ScreenText();
   p.Send("f");
@@ -156,15 +136,7 @@ TEST(ImportE2e, AMealMasterCollectionIsImportedSearchedAndSentToTheShoppingList)
 
   // The instructions: F2 types the peaches' code at the end of the first
   // line, 3 as the quantity, Ctrl-W keeps it; S sends it.
-  p.Send(std::string(xterm::kTab) + std::string(xterm::kTab) + std::string(xterm::kTab) + "e");
-  ASSERT_TRUE(p.WaitForText(24, "F2 = Item Number")) << p.ScreenText();
-  p.Send(xterm::kEnd);
-  p.Send(" ");
-  p.Send(xterm::kF2);
-  ASSERT_TRUE(p.WaitForScreenText("VEGETABLES - FRESH")) << p.ScreenText();
-  for (int i = 0; i < 11; ++i) p.Send(xterm::kDown);
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("1203 PEACHES")) << p.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(F2ToCannedFruit(p));
   p.Send(xterm::kDown);
   p.Send(xterm::kEnter);
   ASSERT_TRUE(p.WaitForText(11, "Yield: 8 servings @1203")) << p.ScreenText();

@@ -21,45 +21,22 @@
 namespace {
 
 namespace xterm = e2e::xterm;
-using e2e::shell::EmptyDir;
-using e2e::shell::kMenuBar;
-using e2e::shell::PassOpeningScreen;
-using e2e::shell::QuitYes;
-
-const char* const kLegacyFiles[] = {
-    "AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
-    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "UITEM.NTX",  "USRSHOP.DBF", "SYSPARM.MEM"};
+using namespace e2e::shell;
 
 TEST(ItemCodesE2e, F2TypesAnItemCodeAndSSendsTheCodesToTheShoppingList) {
   EmptyDir dir;
-  const std::set<std::string> legacy(std::begin(kLegacyFiles), std::end(kLegacyFiles));
-  for (const std::string& name : legacy) {
-    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath("legacy/" + name), dir.File(name)));
-  }
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-  PassOpeningScreen(p, dir, legacy);
+  ASSERT_NO_FATAL_FAILURE(CopyLegacyFiles(dir));
+  e2e::PtyProgram p = StartIn(dir);
+  PassOpeningScreen(p, dir, kLegacyFiles);
   if (::testing::Test::HasFatalFailure()) return;
 
   // Recipes, Edit, the recipe file RECIPES: recipe 1, CHILI CON CARNE.
-  p.Send("r");
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("RECIPE FILES")) << p.ScreenText();
-  p.Send(xterm::kEnter);
+  ASSERT_NO_FATAL_FAILURE(OpenRecipeViewer(p));
   ASSERT_TRUE(p.WaitForText(7, "CHILI CON CARNE")) << p.ScreenText();
 
-  // The instructions, E: the cursor at the end of the first line.
-  p.Send(std::string(xterm::kTab) + std::string(xterm::kTab) + std::string(xterm::kTab) + "e");
-  ASSERT_TRUE(p.WaitForText(24, "F2 = Item Number")) << p.ScreenText();
-  p.Send(xterm::kEnd);
-  p.Send(" ");
-  p.Send(xterm::kF2);
-  ASSERT_TRUE(p.WaitForScreenText("VEGETABLES - FRESH")) << p.ScreenText();
-  // Category 12 in the category list, then the peaches after its row.
-  for (int i = 0; i < 11; ++i) p.Send(xterm::kDown);
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("1203 PEACHES")) << p.ScreenText();
+  // The instructions, E: the cursor at the end of the first line; F2,
+  // category 12 in the category list, then the peaches after its row.
+  ASSERT_NO_FATAL_FAILURE(F2ToCannedFruit(p));
   EXPECT_NE(p.ScreenText().find("1200      FRUIT - CANNED"), std::string::npos) << p.ScreenText();
   p.Send(xterm::kDown);
   p.Send(xterm::kEnter);

@@ -17,18 +17,11 @@
 
 namespace {
 
-constexpr const char* kLegacy[] = {"AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF",
-                                   "MDATE.NTX",   "MENU.DBF",    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX",
-                                   "SYSPARM.MEM", "UITEM.NTX",   "USRSHOP.DBF"};
-
 TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
   e2e::shell::EmptyDir dir;
-  for (const char* name : kLegacy)
-    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath(std::string("legacy/") + name), dir.File(name)));
+  ASSERT_NO_FATAL_FAILURE(e2e::shell::CopyLegacyFiles(dir));
   const std::set<std::string> legacy = dir.Files();
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  e2e::PtyProgram p = e2e::shell::StartIn(dir);
   e2e::shell::PassOpeningScreen(p, dir, legacy);
   if (::testing::Test::HasFatalFailure()) return;
 

@@ -28,9 +28,7 @@ using namespace e2e::shell;
 // with 0.
 TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
   EmptyDir dir;
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  e2e::PtyProgram p = StartIn(dir);
 
   PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
   if (::testing::Test::HasFatalFailure()) return;
@@ -87,9 +85,7 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
 // and open in dbfread as an empty recipe table.
 TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   EmptyDir dir;
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
+  e2e::PtyProgram p = StartIn(dir);
   PassOpeningScreen(p, dir, {"SYSPARM.MEM"});
   if (::testing::Test::HasFatalFailure()) return;
 
@@ -176,9 +172,7 @@ TEST(ShellE2e, CommandLineOptionsPrintAndEndWithoutATerminalOrAFile) {
 // mode, no cursor or colour sequences.
 TEST(ShellE2e, VersionOnATerminalLeavesItAlone) {
   EmptyDir dir;
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {"--version"}, options);
+  e2e::PtyProgram p = StartIn(dir, {"--version"});
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 0);
   EXPECT_EQ(p.output(), "pantrix 1.0\r\n");

@@ -1,7 +1,8 @@
 // Steps of the end-to-end tests of the real program: a scratch working
-// directory, the opening screen passed with a key, the messages row 24
-// showed over time, Quit with Yes.  Header
-// only; included by *_test.cpp files of this directory.
+// directory (empty, or with a copy of the old data directory), the program
+// started in it, the opening screen passed with a key, the messages row 24
+// showed over time, the recipe viewer opened, Quit with Yes.  Header only;
+// included by *_test.cpp files of this directory.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "fixture_files.h"
 #include "pty_harness.h"
+#include "temp_dir.h"
 
 namespace e2e::shell {
 
@@ -48,6 +51,26 @@ class EmptyDir {
  private:
   std::string path_;
 };
+
+// The old program's data directory (tests/fixtures/legacy), README aside.
+inline const std::set<std::string> kLegacyFiles = {
+    "AISLE.DBF",   "ASLE.NTX",    "CATEG.NTX",   "ITEMNO.NTX", "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
+    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "UITEM.NTX",  "USRSHOP.DBF", "SYSPARM.MEM"};
+
+// Copies every file of kLegacyFiles into `dir`; one that cannot be copied
+// is a fatal failure (call under ASSERT_NO_FATAL_FAILURE).
+inline void CopyLegacyFiles(const EmptyDir& dir) {
+  for (const std::string& name : kLegacyFiles)
+    ASSERT_TRUE(xbase::CopyHostFile(xbase::FixturePath("legacy/" + name), dir.File(name))) << name;
+}
+
+// The program started with `args` under a pseudo-terminal, `dir` its
+// working directory.
+inline PtyProgram StartIn(const EmptyDir& dir, const std::vector<std::string>& args = {}) {
+  PtyOptions options;
+  options.cwd = dir.path();
+  return PtyProgram(E2E_PANTRIX_PATH, args, options);
+}
 
 // Waits for the opening screen's prompt, checks what it shows and that the
 // directory still holds only `files_before` (the system-file check comes
@@ -99,6 +122,33 @@ inline ::testing::AssertionResult ShownInOrder(const PtyProgram& p, const std::v
     ++at;
   }
   return ::testing::AssertionSuccess();
+}
+
+// From the main menu: Recipes (its submenu shows Edit), Edit, the first
+// recipe file in the picker; waits for the viewer's help line.
+inline void OpenRecipeViewer(PtyProgram& p) {
+  p.Send("r");
+  ASSERT_TRUE(p.WaitForScreenText("│Edit           │")) << p.ScreenText();
+  p.Send(xterm::kEnter);
+  ASSERT_TRUE(p.WaitForScreenText("RECIPE FILES")) << p.ScreenText();
+  p.Send(xterm::kEnter);
+  ASSERT_TRUE(p.WaitForText(24, "[F1] or [H] = HELP")) << p.ScreenText();
+}
+
+// In the recipe viewer: E on the instructions, the cursor to the end of
+// their first line, a blank, F2; in the category list category 12 (FRUIT -
+// CANNED), Enter.  Returns with its items listed, its own row highlighted
+// and 1203 PEACHES the next.
+inline void F2ToCannedFruit(PtyProgram& p) {
+  p.Send(std::string(xterm::kTab) + std::string(xterm::kTab) + std::string(xterm::kTab) + "e");
+  ASSERT_TRUE(p.WaitForText(24, "F2 = Item Number")) << p.ScreenText();
+  p.Send(xterm::kEnd);
+  p.Send(" ");
+  p.Send(xterm::kF2);
+  ASSERT_TRUE(p.WaitForScreenText("VEGETABLES - FRESH")) << p.ScreenText();
+  for (int i = 0; i < 11; ++i) p.Send(xterm::kDown);
+  p.Send(xterm::kEnter);
+  ASSERT_TRUE(p.WaitForScreenText("1203 PEACHES")) << p.ScreenText();
 }
 
 // From the main menu: Quit, Yes; the program ends with status 0 and the

@@ -39,17 +39,9 @@ void OpenEditor(e2e::PtyProgram& p) {
 
 TEST(ShoppingE2e, EditThePickListDeleteAndPrintToAFile) {
   EmptyDir dir;
-  std::set<std::string> legacy;
-  for (const auto& e : std::filesystem::directory_iterator(xbase::FixturePath("legacy"))) {
-    const std::string name = e.path().filename().string();
-    if (!name.ends_with(".DBF") && !name.ends_with(".DBT") && !name.ends_with(".NTX") && !name.ends_with(".MEM")) continue;
-    std::filesystem::copy_file(e.path(), dir.File(name));
-    legacy.insert(name);
-  }
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-  PassOpeningScreen(p, dir, legacy);
+  ASSERT_NO_FATAL_FAILURE(CopyLegacyFiles(dir));
+  e2e::PtyProgram p = StartIn(dir);
+  PassOpeningScreen(p, dir, kLegacyFiles);
   if (::testing::Test::HasFatalFailure()) return;
 
   OpenEditor(p);

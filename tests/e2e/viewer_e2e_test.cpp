@@ -13,14 +13,13 @@
 
 #include "pty_harness.h"
 #include "run_command.h"
-#include "temp_dir.h"
+#include "shell_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace xterm = e2e::xterm;
-
-const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
+using namespace e2e::shell;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -30,27 +29,15 @@ std::string ReadFile(const fs::path& p) {
 }
 
 TEST(ViewerE2e, AddEditSearchAndPrintARecipe) {
-  xbase::ScopedTempDir dir;
-  const fs::path legacy = fs::path(PANTRIX_FIXTURES) / "legacy";
-  for (const auto& e : fs::directory_iterator(legacy)) {
-    if (e.path().extension() != ".md") fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
-  }
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  e2e::PtyProgram p(E2E_PANTRIX_PATH, {}, options);
-
-  ASSERT_TRUE(p.WaitForScreenText("-<PRESS ANY KEY>-", 15)) << p.ScreenText();
-  p.Send(" ");
-  ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
+  EmptyDir dir;
+  ASSERT_NO_FATAL_FAILURE(CopyLegacyFiles(dir));
+  e2e::PtyProgram p = StartIn(dir);
+  PassOpeningScreen(p, dir, kLegacyFiles);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Recipes, Edit; the file picker; RECIPES.
-  p.Send("r");
-  ASSERT_TRUE(p.WaitForScreenText("│Edit           │")) << p.ScreenText();
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("RECIPE FILES")) << p.ScreenText();
-  p.Send(xterm::kEnter);
+  ASSERT_NO_FATAL_FAILURE(OpenRecipeViewer(p));
   ASSERT_TRUE(p.WaitForText(7, "CHILI CON CARNE")) << p.ScreenText();
-  EXPECT_TRUE(p.WaitForText(24, "[F1] or [H] = HELP"));
 
   // A: recipe 4, blank; E on the name.
   p.Send("a");
@@ -105,12 +92,8 @@ TEST(ViewerE2e, AddEditSearchAndPrintARecipe) {
 
   p.Send(xterm::kEsc);
   ASSERT_TRUE(p.WaitForText(1, kMenuBar)) << p.ScreenText();
-  p.Send("q");
-  ASSERT_TRUE(p.WaitForScreenText("│Yes            │")) << p.ScreenText();
-  p.Send("y");
-  p.Send(xterm::kEnter);
-  ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.exit_status(), 0);
+  QuitYes(p);
+  if (::testing::Test::HasFatalFailure()) return;
 
   const std::string printed = ReadFile(fs::path(dir.path()) / "R1.TXT");
   EXPECT_EQ(printed.rfind("=====< RECIPE EXTRACTED FROM PANTRIX 3.0 >=====\r\n", 0), 0u) << printed;
