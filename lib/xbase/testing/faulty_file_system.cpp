@@ -50,7 +50,7 @@ class FaultyFile final : public File {
 
 }  // namespace
 
-FaultyFileSystem::FaultyFileSystem(FileSystem& base) : base_(base) {}
+FaultyFileSystem::FaultyFileSystem(FileSystem& base) : ForwardingFileSystem(base) {}
 FaultyFileSystem::~FaultyFileSystem() = default;
 
 void FaultyFileSystem::FailWrite(int n, bool short_write, bool sticky) {
@@ -122,8 +122,8 @@ std::shared_ptr<FaultyFileSystem::Inode> FaultyFileSystem::InodeFor(const std::s
   auto it = by_path_.find(path);
   if (it != by_path_.end()) return it->second;
   auto inode = std::make_shared<Inode>();
-  if (base_.Exists(path) && !base_.IsDirectory(path)) {
-    auto data = ReadWholeFile(base_, path);
+  if (base().Exists(path) && !base().IsDirectory(path)) {
+    auto data = ReadWholeFile(base(), path);
     if (data.ok()) inode->durable = std::move(*data);
   }
   by_path_[path] = inode;
@@ -133,11 +133,11 @@ std::shared_ptr<FaultyFileSystem::Inode> FaultyFileSystem::InodeFor(const std::s
 void FaultyFileSystem::SnapshotDir(const std::string& dir) {
   if (dir_snapshots_.count(dir)) return;
   std::map<std::string, std::shared_ptr<Inode>> entries;
-  auto names = base_.List(dir);
+  auto names = base().List(dir);
   if (names.ok()) {
     for (const auto& name : *names) {
       const std::string p = Join(dir, name);
-      if (!base_.IsDirectory(p)) entries[name] = InodeFor(p);
+      if (!base().IsDirectory(p)) entries[name] = InodeFor(p);
     }
   }
   dir_snapshots_[dir] = std::move(entries);
@@ -145,7 +145,7 @@ void FaultyFileSystem::SnapshotDir(const std::string& dir) {
 
 Result<std::unique_ptr<File>> FaultyFileSystem::Open(const std::string& path, OpenMode mode) {
   const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateExclusive;
-  const bool existed = base_.Exists(path);
+  const bool existed = base().Exists(path);
   if (creates && !existed) {
     Status s = CountOperation();
     if (!s.ok()) return s;
@@ -157,7 +157,7 @@ Result<std::unique_ptr<File>> FaultyFileSystem::Open(const std::string& path, Op
     Status s = BeforeWrite({}, &short_write);  // the truncation is a write
     if (!s.ok()) return s;
   }
-  auto file = base_.Open(path, mode);
+  auto file = base().Open(path, mode);
   if (!file.ok()) return file.status();
   if (inode == nullptr) {
     inode = std::make_shared<Inode>();  // new: durable bytes are none yet
@@ -177,7 +177,7 @@ Status FaultyFileSystem::Rename(const std::string& from, const std::string& to) 
   SnapshotDir(DirectoryOf(from));
   SnapshotDir(DirectoryOf(to));
   auto inode = InodeFor(from);
-  Status s = base_.Rename(from, to);
+  Status s = base().Rename(from, to);
   if (!s.ok()) return s;
   by_path_.erase(from);
   by_path_[to] = inode;
@@ -188,7 +188,7 @@ Status FaultyFileSystem::Remove(const std::string& path) {
   Status crashed = CountOperation();
   if (!crashed.ok()) return crashed;
   SnapshotDir(DirectoryOf(path));
-  Status s = base_.Remove(path);
+  Status s = base().Remove(path);
   if (s.ok()) by_path_.erase(path);
   return s;
 }
@@ -196,25 +196,25 @@ Status FaultyFileSystem::Remove(const std::string& path) {
 Status FaultyFileSystem::SyncDir(const std::string& dir) {
   Status s = BeforeSync();
   if (!s.ok()) return s;
-  s = base_.SyncDir(dir);
+  s = base().SyncDir(dir);
   if (s.ok()) dir_snapshots_.erase(dir);
   return s;
 }
 
 Status FaultyFileSystem::DropUnsyncedData() {
   auto put = [&](const std::string& path, const std::string& bytes) -> Status {
-    auto f = base_.Open(path, OpenMode::kCreate);
+    auto f = base().Open(path, OpenMode::kCreate);
     if (!f.ok()) return f.status();
     return (*f)->WriteAt(0, bytes);
   };
   // Directories whose entries changed: back to the entries of their last sync.
   for (const auto& [dir, entries] : dir_snapshots_) {
-    auto names = base_.List(dir);
+    auto names = base().List(dir);
     if (names.ok()) {
       for (const auto& name : *names) {
         const std::string p = Join(dir, name);
-        if (!entries.count(name) && !base_.IsDirectory(p)) {
-          Status s = base_.Remove(p);
+        if (!entries.count(name) && !base().IsDirectory(p)) {
+          Status s = base().Remove(p);
           if (!s.ok()) return s;
         }
         by_path_.erase(p);

@@ -23,11 +23,11 @@
 #include <memory>
 #include <string>
 
-#include "xbase/file_system.h"
+#include "forwarding_file_system.h"
 
 namespace xbase {
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base);  // `base` must outlive this
   ~FaultyFileSystem() override;
@@ -57,14 +57,11 @@ class FaultyFileSystem final : public FileSystem {
   // Simulates a crash (see the model above).
   Status DropUnsyncedData();
 
+  // Exists, IsDirectory, List and FreeSpace pass straight on.
   Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override;
   Status Rename(const std::string& from, const std::string& to) override;
   Status Remove(const std::string& path) override;
-  bool Exists(const std::string& path) override { return base_.Exists(path); }
-  bool IsDirectory(const std::string& path) override { return base_.IsDirectory(path); }
-  Result<std::vector<std::string>> List(const std::string& dir) override { return base_.List(dir); }
   Status SyncDir(const std::string& dir) override;
-  Result<std::uint64_t> FreeSpace(const std::string& path) override { return base_.FreeSpace(path); }
 
   struct Inode;  // the durable state of one file
 
@@ -78,7 +75,6 @@ class FaultyFileSystem final : public FileSystem {
   void SnapshotDir(const std::string& dir);
   static std::string Join(const std::string& dir, const std::string& name);
 
-  FileSystem& base_;
   int writes_ = 0, syncs_ = 0, renames_ = 0, operations_ = 0, crash_after_ = -1;
   int fail_write_ = 0, fail_sync_ = 0, fail_rename_ = 0;
   bool short_write_ = false, sticky_ = false, fault_hit_ = false, write_failed_ = false;
