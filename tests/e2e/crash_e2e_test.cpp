@@ -27,6 +27,7 @@
 #include "ntx_check.h"
 #include "pty_harness.h"
 #include "run_command.h"
+#include "shell_steps.h"
 #include "temp_dir.h"
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kStrace = "/usr/bin/strace";
-const std::string kMenuBar = "Utility   Aisles    Grocery   Shopping  Recipes   Menus     Quit";
+using e2e::shell::kMenuBar;
 
 bool KillAll() {
   const char* all = std::getenv("E2E_KILL_ALL");
