@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "bench_memory.h"
 #include "core/session_testing.h"
 #include "recipes/imp_rec.h"
@@ -30,19 +31,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench_data::Mix;
 using bench_memory::PeakMiB;
 using bench_memory::ResetPeak;
 
 constexpr std::uint32_t kRecipes = 9999;
-
-std::uint32_t Mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 
 struct Generated {
   std::string name, king, source, txt;

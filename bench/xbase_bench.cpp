@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "bench_memory.h"
 #include "temp_dir.h"
 #include "xbase/dbf.h"
@@ -31,6 +32,7 @@ using xbase::Workspace;
 
 // ---- Memory --------------------------------------------------------------------
 
+using bench_data::Mix;
 using bench_memory::PeakMiB;
 using bench_memory::ResetPeak;
 
@@ -44,15 +46,6 @@ void Check(benchmark::State& state, const Status& s) {
 }
 
 // ---- Recipe-shaped data ----------------------------------------------------------
-
-std::uint32_t Mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 
 std::string Word(std::uint32_t seed) {
   static const char* kWords[] = {"CHILI", "SOUP", "SALAD", "BREAD", "PIE", "STEW", "CAKE",
