@@ -216,10 +216,7 @@ TEST(MealMaster, PastNineThousandNineHundredNinetyNineNothingIsImported) {
   d.PutFile("TWO.MMF", text + "&&&&&&&&&");  // the separators do not count here
   const auto table = d.FileBytes("BIG.DBF");
   d.keys().Type("\r\r\r\r");
-  std::string shown;
-  d.keys().Checkpoint([&](const console::Screen& sc) { shown = console::ScreenLines(sc); });
-  d.keys().Type("x");
-  EXPECT_EQ(IMP_REC(d.s()), 0);
+  const std::string shown = d.RunToMessage(IMP_REC);
   EXPECT_NE(shown.find("TWO.MMF holds 2 recipes and BIG holds 9,998."), std::string::npos) << shown;
   EXPECT_EQ(d.FileBytes("BIG.DBF"), table);
 }
