@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "console/keys.h"
 #include "console/memo_edit.h"
@@ -125,6 +127,19 @@ RecipeDir& Dir(int n) {
   return *d;
 }
 
+// The pause between two printouts to a file, untimed.  A user's printout
+// follows keys typed at the screen, so the disk has been idle a while; a
+// sync right after another one is answered sooner than after a pause (by
+// 1-3 ms on this kind of virtual disk), which would flatter a baseline run
+// back to back.  PANTRIX_BENCH_IDLE_MS sets it (0: back to back).
+void IdleGap() {
+  static const int ms = [] {
+    const char* v = std::getenv("PANTRIX_BENCH_IDLE_MS");
+    return v != nullptr ? std::atoi(v) : 20;
+  }();
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 void Report(benchmark::State& state) { state.counters["maxrss_MiB"] = MaxRssMiB(); }
 
 // +, -, G: going to a recipe and drawing it (record, memo, wrap, screen,
@@ -203,6 +218,7 @@ void PrintToFile(benchmark::State& state, char what) {
     state.PauseTiming();
     bytes = d.Size("R1.TXT");
     std::remove(d.File("R1.TXT").c_str());
+    IdleGap();
     state.ResumeTiming();
   }
   s.db.CloseArea();
@@ -214,7 +230,9 @@ void BM_PrintAllToFile(benchmark::State& state) { PrintToFile(state, 'A'); }
 BENCHMARK(BM_PrintContentsToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAllToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The contents page's bytes written to a file in one write.
+// The contents page's bytes written to a file in one write.  Like the
+// printout's R1.TXT, the file is new each time (removed between runs): a
+// new file's sync also writes its directory entry.
 void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
   RecipeDir& d = Dir(static_cast<int>(state.range(0)));
   const std::string bytes(static_cast<std::size_t>(state.range(0)) * 59 + 100, 'x');
@@ -223,6 +241,11 @@ void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
     auto file = fs.Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
     (void)(*file)->WriteAt(0, bytes);
     (void)(*file)->Sync();
+    state.PauseTiming();
+    file->reset();
+    std::remove(d.File("W.TXT").c_str());
+    IdleGap();
+    state.ResumeTiming();
   }
   Report(state);
 }

@@ -39,6 +39,18 @@ constexpr std::uint64_t kRecipeFixedBytes = 770;
 
 std::string Today() { return calendar::Dtoc(calendar::Date::Today()); }
 
+// A recipe number field that already reads as "@Z 9999" shows it: blanks,
+// then digits without a leading zero, in four columns (what a recipe file
+// holds for 1 to 9999).
+bool ShowsAsStored(std::string_view number) {
+  if (number.size() != 4) return false;
+  std::size_t i = number.find_first_not_of(' ');
+  if (i == std::string_view::npos || number[i] == '0') return false;
+  for (; i < number.size(); ++i)
+    if (!console::IsDigit(number[i])) return false;
+  return true;
+}
+
 // Goes down to `row`, the row after a piece's last line, writing nothing
 // there: the line end that closes a piece on the printer and in a file.
 int EndPiece(Printout& out, int row) {
@@ -155,9 +167,21 @@ int PRN_CON(Session& s, Printout& out) {
   const int name_field = layout.Find(rf::NAME);
   if (!out.to_screen() && rnum_field >= 0 && name_field >= 0 && layout.field(rnum_field).type == 'N' &&
       layout.field(name_field).type == 'C') {
+    // Each line in one piece: the number's four columns, blanks up to the
+    // name's column, the name in capitals -- the bytes two writes at the
+    // two columns would give.
+    std::string line(kContentsNameCol + static_cast<std::size_t>(layout.field(name_field).len), ' ');
     Check(s, kProc, s.db.ScanInOrder([&](std::uint32_t, std::string_view record) {
-      say_number(layout.Number(record, rnum_field));
-      say_name(layout.Raw(record, name_field));
+      const std::string_view number = layout.Raw(record, rnum_field);
+      if (ShowsAsStored(number)) {
+        number.copy(line.data(), 4);
+      } else {
+        const std::string shown = console::FormatNumber(layout.Number(record, rnum_field), number_picture, 4);
+        std::string_view(shown).copy(line.data(), 4);
+      }
+      char* to = line.data() + kContentsNameCol;
+      for (const char c : layout.Raw(record, name_field)) *to++ = console::UpperChar(c);
+      out.Say(row++, margin, line);
       (void)page_rule();
       return true;
     }));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "calendar/date.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "recipes/viewer_testing.h"
 #include "temp_dir.h"
 
@@ -158,6 +160,53 @@ TEST_F(MprnRec, TheContentsFollowTheRecipeNumbersNotTheOrderOfEntry) {
   RunViewer([&] {
     keys().Type("PPc ");
     ToFile("c ");
+  });
+  EXPECT_EQ(Printed(), contents(12) + "\f");
+  EXPECT_EQ(d_.FileBytes("R1.TXT"), contents(0));
+}
+
+// A recipe file from elsewhere may hold its numbers in other forms and its
+// names in lower case: every device shows the number as "@Z 9999" shows the
+// value the field reads as, and the name in capitals (letters a-z only).
+TEST_F(MprnRec, TheContentsShowEveryStoredNumberByItsPicture) {
+  struct Case {
+    const char* stored;  // RNUM's four bytes
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"   7", "   7"}, {"9999", "9999"}, {"0012", "  12"}, {"   0", "    "}, {"    ", "    "},
+      {" 1.6", "   2"}, {"  -3", "  -3"}, {"  12", "  12"},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  AddNumbered(n);
+  std::string dbf = *d_.FileBytes("RECIPES.DBF");
+  const std::size_t header = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
+  const std::size_t length = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
+  for (int k = 0; k < n; ++k) dbf.replace(header + static_cast<std::size_t>(k) * length + 1, 4, cases[k].stored);
+  const std::size_t name = header + 1 + 4;  // record 1's NAME
+  dbf.replace(name, 8, "r\x82" "cipe 1");  // a lower-case name with an e-acute (CP437)
+  d_.PutFile("RECIPES.DBF", dbf);
+
+  const auto contents = [&](int margin) {
+    std::string want = "\r\n" + kHeading + "\r\n\r\n";
+    for (int k = 0; k < n; ++k) {
+      const std::string title = k == 0 ? "R\x82" "CIPE 1" : "RECIPE " + std::to_string(k + 1);
+      want += console::Cp437ToUtf8(Cols({{margin, cases[k].shown}, {margin + 17, Pad(title, 40)}})) + "\r\n";
+    }
+    return want;
+  };
+  RunViewer([&] {
+    keys().Type("PPc ");
+    ToFile("c ");
+    keys().Type("PSC");
+    Check([&](const console::Screen& sc) {
+      for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(cases[k].stored);
+        EXPECT_EQ(console::ScreenText(sc, 3 + k, 0, 4), cases[k].shown);
+      }
+      EXPECT_EQ(console::ScreenText(sc, 3, 17, 8), "R\u00e9CIPE 1");
+    });
+    keys().Type("  ");
   });
   EXPECT_EQ(Printed(), contents(12) + "\f");
   EXPECT_EQ(d_.FileBytes("R1.TXT"), contents(0));
