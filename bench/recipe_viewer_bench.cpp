@@ -5,6 +5,7 @@
 //   drawing one recipe (+, -, G)        one frame, 16 ms
 //   header search / instructions search one read of the .DBF / .DBT, and grep -c -i
 //   contents page / all recipes to file writing its bytes at once / one read of the .DBT
+//                                       (and the floor: that read plus writing the file at once)
 //   delete (pack and renumber)          the engine's PACK alone
 // Every benchmark reports the process's peak resident memory (maxrss_MiB);
 // run one size per process to compare them:
@@ -250,6 +251,39 @@ void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
   Report(state);
 }
 BENCHMARK(BM_WriteContentsBytesAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// The least any printout of all recipes to a file must do: read the .DBT
+// once and write a file of the printout's size (30 MiB at 9,999 recipes:
+// the instructions, CR LF line ends, headers and banners) in one write,
+// synced, to a new file.  Against BM_ReadDbtAtOnce this shows how much of
+// "3x one read" the file's own writing already takes.
+void BM_ReadDbtAndWriteAllBytesAtOnce(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RecipeDir& d = Dir(n);
+  Session& s = d.s();
+  d.Open();
+  d.t.keys().Type("F\rA");
+  (void)MPRN_REC(s);
+  s.db.CloseArea();
+  const std::string bytes(d.Size("R1.TXT"), 'x');
+  std::remove(d.File("R1.TXT").c_str());
+  xbase::FileSystem& fs = xbase::HostFileSystem();
+  for (auto _ : state) {
+    auto memo = xbase::ReadWholeFile(fs, d.File("RECIPES.DBT"));
+    benchmark::DoNotOptimize(memo);
+    auto file = fs.Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
+    (void)(*file)->WriteAt(0, bytes);
+    (void)(*file)->Sync();
+    state.PauseTiming();
+    file->reset();
+    std::remove(d.File("W.TXT").c_str());
+    IdleGap();
+    state.ResumeTiming();
+  }
+  state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+  Report(state);
+}
+BENCHMARK(BM_ReadDbtAndWriteAllBytesAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // D on the middle recipe, answered Y: pack and renumber.  Against the
 // engine's PACK of the same table with the same record deleted.
