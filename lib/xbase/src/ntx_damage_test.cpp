@@ -106,6 +106,7 @@ TEST_P(NtxDamage, CorruptionNamingTheFileAndNoWrite) {
     s = c.Last();
     for (int i = 0; i < 400 && s.ok() && c.valid(); ++i) s = c.Prev();
     EXPECT_TRUE(ok_or_corrupt(s)) << s.ToString();
+    EXPECT_TRUE(ok_or_corrupt((*r)->WalkInOrder([](std::uint32_t) { return true; })));
     Result<bool> f = c.Seek("Food 1150");
     EXPECT_TRUE(f.ok() || f.status().IsCorruption());
     Result<std::uint64_t> v = (*r)->Verify();

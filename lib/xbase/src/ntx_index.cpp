@@ -135,6 +135,31 @@ Result<std::shared_ptr<const NtxPage>> NtxIndex::Page(std::uint32_t offset, std:
   return page;
 }
 
+Status NtxIndex::WalkInOrder(const std::function<bool(std::uint32_t recno)>& each) {
+  bool go_on = true;
+  return WalkFrom(header_.root, 0, each, &go_on);
+}
+
+// A page's subtrees and entries in turn: child 0, entry 0, child 1 ... the
+// right-most child.  Page() refuses a page deeper than the leaves, so a
+// damaged link cannot send the walk round for ever.
+Status NtxIndex::WalkFrom(std::uint32_t offset, std::size_t depth,
+                          const std::function<bool(std::uint32_t recno)>& each, bool* go_on) {
+  Result<std::shared_ptr<const NtxPage>> read = Page(offset, depth);
+  if (!read.ok()) return read.status();
+  const std::shared_ptr<const NtxPage> page = *read;  // held while the cache may drop it
+  const bool leaf = page->leaf();
+  const std::size_t n = page->items.size();
+  for (std::size_t i = 0; i <= n; ++i) {
+    if (!leaf) {
+      if (Status s = WalkFrom(page->child(i), depth + 1, each, go_on); !s.ok()) return s;
+      if (!*go_on) return Status::Ok();
+    }
+    if (i < n && !(*go_on = each(page->items[i].recno))) return Status::Ok();
+  }
+  return Status::Ok();
+}
+
 Status NtxIndex::Insert(std::string_view key, std::uint32_t recno) {
   if (Status s = Writable(); !s.ok()) return s;
   const std::string k = Normalize(key);

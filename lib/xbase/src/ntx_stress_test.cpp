@@ -74,6 +74,21 @@ class NtxStress : public ::testing::Test {
     ASSERT_TRUE(n.ok()) << n.status().ToString();
     ASSERT_EQ(*n, model_.entries().size());
     ASSERT_EQ(ntx_test::CheckOurFile(*fs_.FileContents("/s.ntx")), model_.entries());
+    // The page-by-page walk: the same record numbers, and stopped early
+    // after a third of them, only those.
+    std::vector<std::uint32_t> want;
+    for (const auto& e : model_.entries()) want.push_back(e.second);
+    std::vector<std::uint32_t> walked;
+    ASSERT_TRUE(index_->WalkInOrder([&](std::uint32_t r) { walked.push_back(r); return true; }).ok());
+    ASSERT_EQ(walked, want);
+    const std::size_t stop = want.size() / 3 + 1;
+    walked.clear();
+    ASSERT_TRUE(index_->WalkInOrder([&](std::uint32_t r) {
+      walked.push_back(r);
+      return walked.size() < stop;
+    }).ok());
+    want.resize(std::min(stop, want.size()));
+    ASSERT_EQ(walked, want);
     for (int i = 0; i < 20; ++i) {
       std::string prefix = std::to_string(rng_() % 70);
       prefix.insert(prefix.begin(), 'K');

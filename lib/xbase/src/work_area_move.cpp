@@ -223,13 +223,14 @@ Status Workspace::Impl::ScanInOrder(int n, const std::function<bool(std::uint32_
   Status result = Status::Ok();
   bool go_on = true;
   if (AreaIndex* index = a.order()) {
-    // A cursor of its own: the area's cursor stays where the pointer is.
-    NtxCursor cursor(index->ntx());
-    result = cursor.First();
-    while (result.ok() && go_on && cursor.valid()) {
-      result = visit(cursor.recno(), &go_on);
-      if (result.ok() && go_on) result = cursor.Next();
-    }
+    // The index read page by page; the area's cursor stays where the
+    // pointer is.
+    Status visited = Status::Ok();
+    result = index->ntx().WalkInOrder([&](std::uint32_t recno) {
+      visited = visit(recno, &go_on);
+      return visited.ok() && go_on;
+    });
+    if (result.ok()) result = visited;
   } else {
     for (std::uint32_t r = 1; result.ok() && go_on && r <= t.record_count(); ++r) {
       result = visit(r, &go_on);

@@ -23,6 +23,7 @@
 // used from the same thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,10 +155,18 @@ class NtxIndex {
   // the number of keys; Corruption naming the file and page otherwise.
   Result<std::uint64_t> Verify();
 
+  // Every entry's record number in key order (equal keys by record number,
+  // as a cursor steps), from the first until `each` returns false: a read
+  // of the whole index without a cursor's stepping.  REQUIRES: each changes
+  // nothing in this index.  Corruption / IOError as the pages are read.
+  Status WalkInOrder(const std::function<bool(std::uint32_t recno)>& each);
+
   // Bumped by every change; cursors use it to find their place again.
   std::uint64_t generation() const { return generation_; }
 
  private:
+  Status WalkFrom(std::uint32_t offset, std::size_t depth,
+                  const std::function<bool(std::uint32_t recno)>& each, bool* go_on);
   friend class NtxCursor;
   friend class NtxBuilder;
   NtxIndex(FileSystem& fs, std::string path, std::unique_ptr<File> file, bool writable);
