@@ -228,29 +228,32 @@ void PrintToFile(benchmark::State& state, char what) {
 }
 void BM_PrintContentsToFile(benchmark::State& state) { PrintToFile(state, 'C'); }
 void BM_PrintAllToFile(benchmark::State& state) { PrintToFile(state, 'A'); }
-BENCHMARK(BM_PrintContentsToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintContentsToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_PrintAllToFile)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The contents page's bytes written to a file in one write.  Like the
 // printout's R1.TXT, the file is new each time (removed between runs): a
 // new file's sync also writes its directory entry.
+// `bytes` written at once to the new file W.TXT and synced; untimed, the
+// file removed again and the pause before the next printout.
+void WriteNewFileAtOnce(benchmark::State& state, RecipeDir& d, const std::string& bytes) {
+  auto file = xbase::HostFileSystem().Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
+  (void)(*file)->WriteAt(0, bytes);
+  (void)(*file)->Sync();
+  state.PauseTiming();
+  file->reset();
+  std::remove(d.File("W.TXT").c_str());
+  IdleGap();
+  state.ResumeTiming();
+}
+
 void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
   RecipeDir& d = Dir(static_cast<int>(state.range(0)));
   const std::string bytes(static_cast<std::size_t>(state.range(0)) * 59 + 100, 'x');
-  xbase::FileSystem& fs = xbase::HostFileSystem();
-  for (auto _ : state) {
-    auto file = fs.Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
-    (void)(*file)->WriteAt(0, bytes);
-    (void)(*file)->Sync();
-    state.PauseTiming();
-    file->reset();
-    std::remove(d.File("W.TXT").c_str());
-    IdleGap();
-    state.ResumeTiming();
-  }
+  for (auto _ : state) WriteNewFileAtOnce(state, d, bytes);
   Report(state);
 }
-BENCHMARK(BM_WriteContentsBytesAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteContentsBytesAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The least any printout of all recipes to a file must do: read the .DBT
 // once and write a file of the printout's size (30 MiB at 9,999 recipes:
@@ -267,18 +270,10 @@ void BM_ReadDbtAndWriteAllBytesAtOnce(benchmark::State& state) {
   s.db.CloseArea();
   const std::string bytes(d.Size("R1.TXT"), 'x');
   std::remove(d.File("R1.TXT").c_str());
-  xbase::FileSystem& fs = xbase::HostFileSystem();
   for (auto _ : state) {
-    auto memo = xbase::ReadWholeFile(fs, d.File("RECIPES.DBT"));
+    auto memo = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File("RECIPES.DBT"));
     benchmark::DoNotOptimize(memo);
-    auto file = fs.Open(d.File("W.TXT"), xbase::OpenMode::kCreate);
-    (void)(*file)->WriteAt(0, bytes);
-    (void)(*file)->Sync();
-    state.PauseTiming();
-    file->reset();
-    std::remove(d.File("W.TXT").c_str());
-    IdleGap();
-    state.ResumeTiming();
+    WriteNewFileAtOnce(state, d, bytes);
   }
   state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
   Report(state);
