@@ -155,9 +155,9 @@ class NtxIndex {
   // the number of keys; Corruption naming the file and page otherwise.
   Result<std::uint64_t> Verify();
 
-  // Every entry's record number in key order (equal keys by record number,
-  // as a cursor steps), from the first until `each` returns false: a read
-  // of the whole index without a cursor's stepping.  REQUIRES: each changes
+  // Every entry's record number in the order a cursor steps through them,
+  // from the first until `each` returns false: a read of the whole index
+  // without a cursor's stepping.  REQUIRES: each changes
   // nothing in this index.  Corruption / IOError as the pages are read.
   Status WalkInOrder(const std::function<bool(std::uint32_t recno)>& each);
 
