@@ -59,21 +59,6 @@ void UpperInPlace(std::string& text) {
   }
 }
 
-// Where a character field lies in the records of the table in the
-// current area.
-struct FieldBytes {
-  std::size_t offset = 0;
-  std::size_t len = 0;
-};
-FieldBytes FieldOf(Session& s, std::string_view name) {
-  std::size_t offset = 1;  // after the deletion flag
-  for (const xbase::FieldDef& f : s.db.Fields()) {
-    if (f.name == name) return {offset, static_cast<std::size_t>(f.len)};
-    offset += static_cast<std::size_t>(f.len);
-  }
-  ReportFatal(s, kProc, "field not found " + std::string(name));
-}
-
 // The index of a field of the recipe file in its record layout.
 int IndexOf(Session& s, const xbase::RecordLayout& layout, std::string_view name) {
   const int i = layout.Find(name);
@@ -113,14 +98,14 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   const xbase::RecordLayout layout(s.db.Fields());
   struct HeaderSearch {
     CaseFoldFinder finder;
-    FieldBytes field;
+    int field;
   };
-  std::vector<HeaderSearch> header;
-  if (!texts.name.empty()) header.push_back({CaseFoldFinder(texts.name), FieldOf(s, rf::NAME)});
-  if (!texts.king.empty()) header.push_back({CaseFoldFinder(texts.king), FieldOf(s, rf::KING)});
-  if (!texts.source.empty()) header.push_back({CaseFoldFinder(texts.source), FieldOf(s, rf::SOURCE)});
   const int rnum = IndexOf(s, layout, rf::RNUM);
   const int name = IndexOf(s, layout, rf::NAME);
+  std::vector<HeaderSearch> header;
+  if (!texts.name.empty()) header.push_back({CaseFoldFinder(texts.name), name});
+  if (!texts.king.empty()) header.push_back({CaseFoldFinder(texts.king), IndexOf(s, layout, rf::KING)});
+  if (!texts.source.empty()) header.push_back({CaseFoldFinder(texts.source), IndexOf(s, layout, rf::SOURCE)});
   // Instructions (kilobytes each) are searched in place with the same
   // folding.
   const CaseFoldFinder memo_finder(texts.txt);
@@ -128,7 +113,7 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
   bool any = false;
   auto header_holds = [&](std::string_view record) {
     for (const HeaderSearch& h : header) {
-      if (h.finder.In(record.substr(h.field.offset, h.field.len))) return true;
+      if (h.finder.In(layout.Raw(record, h.field))) return true;
     }
     return false;
   };
@@ -154,7 +139,10 @@ bool SearchRecipes(Session& s, const SearchTexts& texts, std::vector<std::string
       const std::uint32_t n = std::min(count, last - first + 1);
       block = block.substr(0, n * rl);
       marks.assign(n, 0);
-      for (const HeaderSearch& h : header) h.finder.MarkRecords(block, rl, h.field.offset, h.field.len, marks.data());
+      for (const HeaderSearch& h : header) {
+        h.finder.MarkRecords(block, rl, layout.offset(h.field), static_cast<std::size_t>(layout.field(h.field).len),
+                             marks.data());
+      }
       for (std::uint32_t k = 0; k < n; ++k) {
         if (marks[k] != 0) found(first + k, block.substr(k * rl, rl));
       }

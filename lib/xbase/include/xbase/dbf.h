@@ -69,6 +69,8 @@ class RecordLayout {
   // The index of the field called `name` (any case), or -1.
   int Find(std::string_view name) const;
   const FieldDef& field(int i) const { return fields_[static_cast<std::size_t>(i)]; }
+  // Where field i begins in a record (the deletion flag is byte 0).
+  std::size_t offset(int i) const { return offsets_[static_cast<std::size_t>(i)]; }
   // Field i as stored (padded, right-aligned numbers ...).  REQUIRES:
   // 0 <= i < the number of fields, `record` a whole record of this layout.
   std::string_view Raw(std::string_view record, int i) const {
