@@ -161,7 +161,7 @@ void CheckDestination(FaultRun& run, const std::string& name, const std::vector<
 // One feature's fault loop: for each mode, write k = 1, 2, ... fails on a
 // fresh disk made by `prepare` until a run is not reached by its fault.
 // The run the fault missed completes with `dest` holding the old recipes
-// and the added ones (`total` in all); every run the fault reached ends in
+// and the added ones; every run the fault reached ends in
 // the error report of `proc` with `dest` sound and, unless the fault was
 // sticky, byte for byte as it was.  The files in `untouched` are the same
 // after every run.  Each mode's loop must reach more than six faults.
@@ -173,10 +173,10 @@ struct FaultLoop {
   std::string dest;
   std::vector<Recipe> old_recipes;
   std::vector<Recipe> added;
-  std::size_t total;
   std::vector<std::string> untouched;
 
   void Run() const {
+    const std::size_t total = old_recipes.size() + added.size();
     Copies copies;
     for (const Mode& mode : kModes) {
       SCOPED_TRACE(mode.name);
@@ -236,7 +236,6 @@ TEST(RecipeAppendFaults, ImportFailingAtAnyWrite) {
             .dest = "RECIPES",
             .old_recipes = old_recipes,
             .added = kImported,
-            .total = 5,
             .untouched = {}}
       .Run();
 }
@@ -258,7 +257,6 @@ TEST(RecipeAppendFaults, MergeFailingAtAnyWrite) {
             .dest = "TEN",
             .old_recipes = old_recipes,
             .added = copied,
-            .total = 9,
             .untouched = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"}}
       .Run();
 }
