@@ -3,9 +3,9 @@
 #pragma once
 #include <memory>
 
-#include "app/file_ck.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
+#include "data/file_ck.h"
 #include "temp_dir.h"
 #include "xbase/file_system.h"
 

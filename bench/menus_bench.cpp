@@ -20,11 +20,11 @@
 #include "core/session_testing.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
+#include "data/recipe_create.h"
 #include "menus/maddshop.h"
 #include "menus/mk_menu.h"
 #include "bench_system_dir.h"
 #include "open_counter.h"
-#include "recipes/recipe_create.h"
 #include "recipes/recipe_file.h"
 #include "xbase/file_system.h"
 

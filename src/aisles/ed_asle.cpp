@@ -3,11 +3,11 @@
 #include <string>
 
 #include "aisles/prn_asle.h"
-#include "app/file_ck.h"
 #include "console/browse.h"
 #include "console/field.h"
 #include "console/keys.h"
 #include "data/aisle_table.h"
+#include "data/file_ck.h"
 #include "ui/area_browse.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"

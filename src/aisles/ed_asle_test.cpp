@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/aisle_table.h"
 #include "data/categories.h"
+#include "data/data_dir_testing.h"
 
 namespace pantrix {
 namespace {

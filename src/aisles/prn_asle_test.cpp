@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/aisle_table.h"
 #include "data/categories.h"
+#include "data/data_dir_testing.h"
 #include "ui/printout_testing.h"
 
 namespace pantrix {

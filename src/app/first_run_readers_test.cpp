@@ -11,7 +11,7 @@
 #include "core/fill_names.h"
 #include "core/session_testing.h"
 #include "data/categories.h"
-#include "app/file_ck.h"
+#include "data/file_ck.h"
 #include "ntx_check.h"
 #include "run_command.h"
 #include "temp_dir.h"

@@ -13,7 +13,7 @@
 #include "console/keys.h"
 #include "data/categories.h"
 #include "data/dir_contents_testing.h"
-#include "app/file_ck.h"
+#include "data/file_ck.h"
 #include "data/install.h"
 #include "faulty_file_system.h"
 #include "mem_file_system.h"

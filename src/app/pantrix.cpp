@@ -3,7 +3,7 @@
 #include "core/fill_names.h"
 #include "app/main_menu.h"
 #include "app/openscr.h"
-#include "app/file_ck.h"
+#include "data/file_ck.h"
 #include "data/sysparm.h"
 #include "dos/current_dir.h"
 #include "recipes/help.h"

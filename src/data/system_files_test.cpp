@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/data_dir_testing.h"
+#include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "data/usrshop_table.h"
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/file_ck.h"
 #include "console/browse.h"
 #include "console/field.h"
 #include "console/keys.h"
 #include "console/picture.h"
 #include "data/categories.h"
+#include "data/file_ck.h"
 #include "data/masshop_table.h"
 #include "grocery/get_cat.h"
 #include "grocery/nxt_itmno.h"

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/categories.h"
+#include "data/data_dir_testing.h"
 #include "data/masshop_table.h"
 #include "grocery/nxt_itmno.h"
 #include "ui/printout_testing.h"

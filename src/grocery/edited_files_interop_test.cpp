@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "aisles/ed_asle.h"
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "grocery/ed_mshop.h"
 #include "ntx_check.h"
 #include "run_command.h"

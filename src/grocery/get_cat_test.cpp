@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 
 namespace pantrix {
 namespace {

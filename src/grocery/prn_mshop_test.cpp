@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/categories.h"
+#include "data/data_dir_testing.h"
 #include "data/masshop_table.h"
 #include "temp_dir.h"
 #include "ui/printout_testing.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
+#include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "data/usrshop_table.h"
 #include "fixture_files.h"

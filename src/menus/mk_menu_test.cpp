@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "ntx_check.h"
 #include "run_command.h"

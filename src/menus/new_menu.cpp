@@ -1,6 +1,6 @@
 // NEW_MENU: Menus, "Delete All".
-#include "app/file_ck.h"
 #include "console/keys.h"
+#include "data/file_ck.h"
 #include "data/menu_table.h"
 #include "menus/mk_menu.h"
 #include "ui/alerts.h"

@@ -2,8 +2,8 @@
 // and index, and the system-file check first.
 #include <gtest/gtest.h>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "menus/mk_menu.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "calendar/date.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "ui/printout_testing.h"
 #include "ui/output.h"

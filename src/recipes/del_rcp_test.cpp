@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
-#include "app/file_ck.h"
+#include "data/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/file_ck.h"
 #include "recipes/recipe_testing.h"
 
 namespace pantrix {

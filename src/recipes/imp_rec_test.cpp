@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "recipes/import_text.h"
 #include "recipes/mkhdr.h"
 #include "recipes/recipe_testing.h"

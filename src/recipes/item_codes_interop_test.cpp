@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
+#include "data/data_dir_testing.h"
 #include "recipes/item_codes.h"
 #include "recipes/recipe_file.h"
 #include "ntx_check.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "data/masshop_table.h"
 #include "data/scratch_table.h"
 #include "data/usrshop_table.h"

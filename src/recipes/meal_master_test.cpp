@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
+#include "data/data_dir_testing.h"
 #include "recipes/imp_rec.h"
 #include "recipes/recipe_testing.h"
 #include "ui/messages.h"

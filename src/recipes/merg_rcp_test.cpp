@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "recipes/recipe_testing.h"
 #include "ui/colors.h"
 

@@ -10,7 +10,7 @@
 #include "core/fill_names.h"
 #include "console/field.h"
 #include "console/keys.h"
-#include "recipes/recipe_create.h"
+#include "data/recipe_create.h"
 #include "recipes/recipe_file.h"
 #include "ui/alerts.h"
 #include "ui/messages.h"

@@ -10,7 +10,7 @@
 
 #include "core/fill_names.h"
 #include "console/keys.h"
-#include "recipes/recipe_create.h"
+#include "data/recipe_create.h"
 #include "ui/ui_testing.h"
 
 namespace pantrix {

@@ -11,7 +11,7 @@
 
 #include "core/fill_names.h"
 #include "core/session.h"
-#include "recipes/recipe_create.h"
+#include "data/recipe_create.h"
 #include "ntx_check.h"
 #include "recipes/recipe_file.h"
 #include "xbase/file_system.h"

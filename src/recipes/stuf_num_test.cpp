@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
 #include "console/memo_edit.h"
+#include "data/data_dir_testing.h"
 #include "recipes/recipe_file.h"
 #include "ui/colors.h"
 #include "ui/messages.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
-#include "recipes/recipe_create.h"
+#include "data/data_dir_testing.h"
+#include "data/recipe_create.h"
 #include "recipes/recipe_file.h"
 #include "recipes/viewer.h"
 #include "ui/error_report.h"

@@ -1,8 +1,8 @@
 #include "shopping/new_ulist.h"
 
-#include "app/file_ck.h"
 #include "console/keys.h"
 #include "data/categories.h"
+#include "data/file_ck.h"
 #include "data/usrshop_table.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"

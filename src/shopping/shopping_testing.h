@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_dir_testing.h"
 #include "console/keys.h"
+#include "data/data_dir_testing.h"
 #include "data/usrshop_table.h"
 #include "ui/error_report.h"
 

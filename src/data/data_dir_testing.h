@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_ck.h"
 #include "console_testing.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
+#include "data/file_ck.h"
 #include "fixture_files.h"
 #include "mem_file_system.h"
 #include "temp_dir.h"

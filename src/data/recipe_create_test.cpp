@@ -1,17 +1,17 @@
 // A new recipe file when the machine stops in the middle of making it: the
 // next start leaves the recipe file whole or not there at all, never a memo
 // file or an index without its table.
-#include "recipes/recipe_create.h"
+#include "data/recipe_create.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "app/file_ck.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
 #include "data/dir_contents_testing.h"
+#include "data/file_ck.h"
 #include "faulty_file_system.h"
 #include "mem_file_system.h"
 #include "ui/error_report.h"

@@ -8,7 +8,7 @@
 //   SOURCE      C           40         0
 //   TXT         M           10         0
 //   TAG         L           1          0
-#include "recipes/recipe_create.h"
+#include "data/recipe_create.h"
 
 #include <array>
 #include <cctype>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/fill_names.h"
+#include "data/recipe_table.h"
 #include "data/scratch_table.h"
-#include "recipes/recipe_file.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 

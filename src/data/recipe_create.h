@@ -8,7 +8,7 @@
 namespace pantrix {
 
 // The creation steps for the current recipe file (RFILE and its six names,
-// recipe_file.h), each step's message centred on row 24:
+// data/recipe_table.h), each step's message centred on row 24:
 //   1. work area 5 closed; "Creating temporary file.": a scratch structure
 //      table is created beside FN[5];
 //   2. "Building fields.": one record per field of the recipe table;

@@ -1,4 +1,4 @@
-#include "app/file_ck.h"
+#include "data/file_ck.h"
 
 #include <string>
 
@@ -7,9 +7,9 @@
 #include "data/install.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
+#include "data/recipe_create.h"
 #include "data/scratch_table.h"
 #include "data/usrshop_table.h"
-#include "recipes/recipe_create.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 

@@ -1,7 +1,7 @@
 // The system-file check on a system that exists in part: existing files
 // are never touched, a missing index is built, a table another copy of the
 // program holds is reported as in use and can be retried; and DISK_CK.
-#include "app/file_ck.h"
+#include "data/file_ck.h"
 
 #include <gtest/gtest.h>
 
