@@ -115,7 +115,7 @@ void FinishList(xbase::FileSystem& fs, xbase::File& marker, const std::string& d
 
 }  // namespace
 
-ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view target) : s_(s) {
+ScratchTable::ScratchTable(Session& s, std::string_view target) : s_(s) {
   const std::size_t sep = target.find_last_of("\\/");
   std::string_view base = target;
   if (sep != std::string_view::npos) {
@@ -126,50 +126,69 @@ ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view t
     base = target.substr(2);
   }
   dir_ = xbase::DirectoryOf(target);
-  base = base.substr(0, base.find('.'));
+  base_ = std::string(base.substr(0, base.find('.')));
+  erased_ = true;  // nothing of a stem to remove until Reserve gives one
+}
 
+ScratchTable::ScratchTable(Session& s, std::string_view proc, std::string_view target)
+    : ScratchTable(s, target) {
+  for (;;) {
+    const xbase::Status reserved = Reserve();
+    if (reserved.ok()) return;
+    ReportOpenFailure(s, proc, reserved, prefix_ + "PX??????" + std::string(kMarkerExtension));
+  }
+}
+
+std::unique_ptr<ScratchTable> ScratchTable::TryReserve(Session& s, std::string_view target,
+                                                       xbase::Status* failure) {
+  std::unique_ptr<ScratchTable> table(new ScratchTable(s, target));
+  *failure = table->Reserve();
+  if (!failure->ok()) return nullptr;
+  return table;
+}
+
+xbase::Status ScratchTable::Reserve() {
   std::random_device seed;
   std::mt19937 gen(seed());
   // A stem some file already begins with (a user's file, a link, another
   // copy's scratch files) is passed over; a few hundred tries only fail
   // when the directory itself refuses new files, which is then reported.
   constexpr int kTries = 256;
-  for (;;) {
-    xbase::Status last;
-    auto listing = s.fs.List(dir_);
-    const std::vector<std::string> names = listing.ok() ? *listing : std::vector<std::string>{};
-    for (int i = 0; i < kTries; ++i) {
-      const std::string stem = CandidateStem(gen);
-      if (base.size() == stem.size() && StartsWithNoCase(base, stem)) continue;
-      bool taken = false;
-      for (const std::string& name : names) taken = taken || IsOfStem(name, stem);
-      if (taken) continue;
-      const std::string marker = prefix_ + stem + std::string(kMarkerExtension);
-      auto file = s.fs.Open(marker, xbase::OpenMode::kCreateExclusive);
-      if (!file.ok()) {
-        last = file.status();
-        if (!s.fs.Exists(marker)) break;  // not a name clash: report it
-        continue;
-      }
-      // Locked: a starting copy took the fresh marker for a left-over one
-      // and removes it.  Gone after the lock: it did so already.
-      const xbase::Status locked = (*file)->Lock(true);
-      if (!locked.ok()) {
-        if (!locked.IsLocked()) {
-          file->reset();
-          (void)s.fs.Remove(marker);
-        }
-        continue;
-      }
-      if (!s.fs.Exists(marker)) continue;
-      stem_ = stem;
-      path_ = prefix_ + stem + ".DBF";
-      marker_ = std::move(*file);
-      return;
+  xbase::Status last;
+  auto listing = s_.fs.List(dir_);
+  const std::vector<std::string> names = listing.ok() ? *listing : std::vector<std::string>{};
+  for (int i = 0; i < kTries; ++i) {
+    const std::string stem = CandidateStem(gen);
+    if (base_.size() == stem.size() && StartsWithNoCase(base_, stem)) continue;
+    bool taken = false;
+    for (const std::string& name : names) taken = taken || IsOfStem(name, stem);
+    if (taken) continue;
+    const std::string marker = prefix_ + stem + std::string(kMarkerExtension);
+    auto file = s_.fs.Open(marker, xbase::OpenMode::kCreateExclusive);
+    if (!file.ok()) {
+      last = file.status();
+      if (!s_.fs.Exists(marker)) break;  // not a name clash: report it
+      continue;
     }
-    if (last.ok()) last = xbase::Status::IOError("no free scratch name in " + dir_);
-    ReportOpenFailure(s, proc, last, prefix_ + "PX??????" + std::string(kMarkerExtension));
+    // Locked: a starting copy took the fresh marker for a left-over one
+    // and removes it.  Gone after the lock: it did so already.
+    const xbase::Status locked = (*file)->Lock(true);
+    if (!locked.ok()) {
+      if (!locked.IsLocked()) {
+        file->reset();
+        (void)s_.fs.Remove(marker);
+      }
+      continue;
+    }
+    if (!s_.fs.Exists(marker)) continue;
+    stem_ = stem;
+    path_ = prefix_ + stem + ".DBF";
+    marker_ = std::move(*file);
+    erased_ = false;
+    return xbase::Status::Ok();
   }
+  if (last.ok()) last = xbase::Status::IOError("no free scratch name in " + dir_);
+  return last;
 }
 
 ScratchTable::~ScratchTable() {

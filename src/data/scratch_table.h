@@ -33,6 +33,11 @@ class ScratchTable {
   // with it.  A marker that cannot be created goes to the error report with
   // its Retry question, named after `proc`.
   ScratchTable(Session& s, std::string_view proc, std::string_view target);
+  // The same without the report: nullptr, with *failure set to why the
+  // directory of `target` takes no new file (it does not exist, it may not
+  // be written), when no marker can be created there.
+  static std::unique_ptr<ScratchTable> TryReserve(Session& s, std::string_view target,
+                                                  xbase::Status* failure);
   // Erase().
   ~ScratchTable();
   ScratchTable(const ScratchTable&) = delete;
@@ -62,9 +67,15 @@ class ScratchTable {
   void Erase();
 
  private:
+  ScratchTable(Session& s, std::string_view target);  // no stem yet
+  // Creates and locks a fresh marker; the failure of the last create when
+  // the directory takes none.
+  xbase::Status Reserve();
+
   Session& s_;
   std::string dir_;     // the directory, for listing it
   std::string prefix_;  // the directory part of the paths, separator included
+  std::string base_;    // the target's base name, which the stem never is
   std::string stem_;    // PXnnnnnn
   std::string path_;
   std::unique_ptr<xbase::File> marker_;

@@ -136,5 +136,21 @@ TEST_F(ScratchTableTest, ReservedBesideItsTargetAndNeverAFileThere) {
   EXPECT_EQ(Files(), (std::set<std::string>{"AISLE.DBF", "NEW.DBF"}));
 }
 
+// Without the report: a directory that takes no file gives its reason and
+// leaves nothing; one that does gives a stem like the reporting constructor.
+TEST_F(ScratchTableTest, TryReserveGivesTheReasonInsteadOfTheReport) {
+  xbase::Status why;
+  EXPECT_EQ(ScratchTable::TryReserve(s_, "C:\\FOOD\\NODIR\\X.TXT", &why), nullptr);
+  EXPECT_TRUE(why.IsNotFound()) << why.ToString();
+  EXPECT_EQ(Files(), std::set<std::string>{});
+  auto reserved = ScratchTable::TryReserve(s_, "C:\\FOOD\\X.TXT", &why);
+  ASSERT_NE(reserved, nullptr);
+  EXPECT_TRUE(why.ok());
+  EXPECT_TRUE(reserved->With(".TXT").starts_with("C:\\FOOD\\PX")) << reserved->With(".TXT");
+  EXPECT_EQ(Files().size(), 1u);  // its marker
+  reserved.reset();
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
 }  // namespace
 }  // namespace pantrix

@@ -223,4 +223,10 @@ Status DosFileSystem::SyncDir(const std::string& dir) {
 
 Result<std::uint64_t> DosFileSystem::FreeSpace(const std::string& path) { return SpaceOf(path); }
 
+Result<FileSystem::Target> DosFileSystem::Follow(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host.ok()) return host.status();
+  return base_.Follow(*host);
+}
+
 }  // namespace xbase

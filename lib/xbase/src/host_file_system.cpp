@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "xbase/file_system.h"
@@ -175,6 +176,54 @@ class PosixFileSystem final : public FileSystem {
     struct statvfs sv;
     if (::statvfs(path.c_str(), &sv) != 0) return PosixError(path, errno);
     return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+  }
+
+  // lstat along the chain of links (as the kernel follows them, at most
+  // 40), readlink for each; the last name's directory through realpath.
+  Result<Target> Follow(const std::string& path) override {
+    constexpr int kMaxLinks = 40;
+    Target t;
+    struct stat st;
+    std::string at = path;
+    for (int links = 0;; ++links) {
+      if (::lstat(at.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return PosixError(at, errno);
+        break;  // nothing there: a write would create `at`
+      }
+      if (links == 0) t.named = true;
+      if (!S_ISLNK(st.st_mode)) {
+        t.reached = true;
+        t.device = static_cast<std::uint64_t>(st.st_dev);
+        t.inode = static_cast<std::uint64_t>(st.st_ino);
+        break;
+      }
+      if (links == kMaxLinks) return PosixError(path, ELOOP);
+      std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+      if (n < 0) return PosixError(at, errno);
+      to.resize(static_cast<std::size_t>(n));
+      if (to.empty() || to[0] != '/') {
+        const std::size_t slash = at.find_last_of('/');
+        to = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + to;
+      }
+      at = std::move(to);
+    }
+    // The directory part without its own links and dots.
+    const std::size_t slash = at.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+    if (char* real = ::realpath(dir.c_str(), nullptr)) {
+      std::string canonical(real);
+      std::free(real);
+      if (name.empty() || name == "." || name == "..") {
+        t.path = canonical;
+      } else {
+        t.path = (canonical == "/" ? "" : canonical) + "/" + name;
+      }
+    } else {
+      t.path = at;
+    }
+    return t;
   }
 };
 

@@ -1,7 +1,11 @@
 // The host file system: OFD locks, directory listing and syncing, free space.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "temp_dir.h"
 #include "xbase/file_system.h"
@@ -80,6 +84,68 @@ TEST(FilePaths, WildcardsIgnoreCase) {
   EXPECT_FALSE(WildcardMatch("*.dbt", "recipes.dbf"));
   EXPECT_TRUE(WildcardMatch("r?c*", "RECIPES"));
   EXPECT_TRUE(WildcardMatch("*", ""));
+}
+
+// Follow: where a write through a name lands.  Two names of one file give one
+// device and inode; a dangling link gives the file it would create, so no
+// spelling (a link, "..", a linked directory) hides a file from a caller
+// that compares what names reach.
+TEST(HostFileSystem, FollowGivesTheFileANameReaches) {
+  ScopedTempDir dir;
+  FileSystem& fs = HostFileSystem();
+  ASSERT_EQ(::mkdir(dir.File("data").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteFileAtomically(fs, dir.File("data/RECIPES.DBF"), "table").ok());
+  ASSERT_EQ(::symlink("data/RECIPES.DBF", dir.File("R1.TXT").c_str()), 0);       // relative
+  ASSERT_EQ(::symlink(dir.File("R1.TXT").c_str(), dir.File("R2.TXT").c_str()), 0);  // a chain
+  ASSERT_EQ(::symlink("data/GONE.DBF", dir.File("R3.TXT").c_str()), 0);          // dangling
+  ASSERT_EQ(::symlink("data", dir.File("linked").c_str()), 0);                    // a directory
+  ASSERT_EQ(::link(dir.File("data/RECIPES.DBF").c_str(), dir.File("HARD.TXT").c_str()), 0);
+  ASSERT_EQ(::symlink("LOOP2", dir.File("LOOP1").c_str()), 0);
+  ASSERT_EQ(::symlink("LOOP1", dir.File("LOOP2").c_str()), 0);
+  char* real = ::realpath(dir.path().c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string root(real);
+  std::free(real);
+
+  const auto table = fs.Follow(dir.File("data/RECIPES.DBF"));
+  ASSERT_TRUE(table.ok());
+  EXPECT_TRUE(table->named && table->reached);
+  EXPECT_EQ(table->path, root + "/data/RECIPES.DBF");
+  EXPECT_NE(table->inode, 0u);
+
+  struct Case {
+    const char* name;
+    bool reached;
+    const char* path;  // under root
+  };
+  const Case cases[] = {
+      {"R1.TXT", true, "/data/RECIPES.DBF"},
+      {"R2.TXT", true, "/data/RECIPES.DBF"},
+      {"linked/RECIPES.DBF", true, "/data/RECIPES.DBF"},
+      {"data/../data/RECIPES.DBF", true, "/data/RECIPES.DBF"},
+      {"HARD.TXT", true, "/HARD.TXT"},
+      {"R3.TXT", false, "/data/GONE.DBF"},
+  };
+  for (const Case& c : cases) {
+    const auto t = fs.Follow(dir.File(c.name));
+    ASSERT_TRUE(t.ok()) << c.name;
+    EXPECT_TRUE(t->named) << c.name;
+    EXPECT_EQ(t->reached, c.reached) << c.name;
+    EXPECT_EQ(t->path, root + c.path) << c.name;
+    if (c.reached) {
+      EXPECT_EQ(t->device, table->device) << c.name;
+      EXPECT_EQ(t->inode, table->inode) << c.name;
+    } else {
+      EXPECT_EQ(t->inode, 0u) << c.name;
+    }
+  }
+  // A name that is not there is neither named nor reached; a loop of links fails.
+  const auto missing = fs.Follow(dir.File("NEW.TXT"));
+  ASSERT_TRUE(missing.ok());
+  EXPECT_FALSE(missing->named || missing->reached);
+  EXPECT_EQ(missing->path, root + "/NEW.TXT");
+  EXPECT_FALSE(fs.Follow(dir.File("LOOP1")).ok());
+  EXPECT_FALSE(fs.Exists(dir.File("R3.TXT")));  // Exists follows links; Follow tells the name is there
 }
 
 }  // namespace

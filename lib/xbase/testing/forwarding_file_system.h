@@ -25,6 +25,7 @@ class ForwardingFileSystem : public FileSystem {
   Result<std::vector<std::string>> List(const std::string& dir) override { return base_.List(dir); }
   Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
   Result<std::uint64_t> FreeSpace(const std::string& path) override { return base_.FreeSpace(path); }
+  Result<Target> Follow(const std::string& path) override { return base_.Follow(path); }
 
  protected:
   FileSystem& base() { return base_; }

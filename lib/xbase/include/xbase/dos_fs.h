@@ -74,6 +74,8 @@ class DosFileSystem final : public FileSystem {
   Result<std::vector<std::string>> List(const std::string& dir) override;
   Status SyncDir(const std::string& dir) override;
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
+  // The host's answer for HostPath(path); Target::path is a host path.
+  Result<Target> Follow(const std::string& path) override;
 
  private:
   // HostPath, or with resolve_case false the path exactly as spelled (".."

@@ -53,6 +53,26 @@ class FileSystem {
   virtual Status SyncDir(const std::string& dir) = 0;
   // Free bytes of the file system holding `path`.
   virtual Result<std::uint64_t> FreeSpace(const std::string& path) = 0;
+
+  // Where a write through the name `path` would land.  Links are followed,
+  // a last one that points at nothing too, so two names of one file, or a
+  // dangling link and the file it would create, give the same `path`.
+  struct Target {
+    std::string path;    // the file reached: links followed, the directory
+                         // part made canonical (as far as it exists)
+    bool named = false;  // `path` as given is there: a file, a directory or
+                         // a link (also one that points at nothing)
+    bool reached = false;  // the file reached exists
+    // Of the file reached, when it exists and the file system tells (both
+    // 0 otherwise): equal pairs are one file, whatever its names.
+    std::uint64_t device = 0, inode = 0;
+  };
+  // This default knows no links: the path itself, named and reached when
+  // it exists.  Fails only when the lookup itself fails (a loop of links).
+  virtual Result<Target> Follow(const std::string& path) {
+    const bool there = Exists(path);
+    return Target{path, there, there, 0, 0};
+  }
 };
 
 // The real file system of the host.  One shared instance.
