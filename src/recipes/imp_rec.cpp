@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fill_names.h"
+#include "recipes/import_survey.h"
 #include "recipes/import_text.h"
 #include "recipes/meal_master.h"
 #include "recipes/mkhdr.h"
@@ -67,29 +68,38 @@ void ShowCount(Session& s, std::uint32_t n) {
   SayCentred(s, 12, "Appending recipe #: " + std::to_string(n));
 }
 
-// The first pass: how many recipes the text holds (one more than its
-// separators).
-class RecipeCounter final : public ImportSink {
+// The recipes cut to the longest memo: the first one's number (its place
+// in the import) and size, and how many in all; said on row 24 when the
+// import is done.
+class CutRecipes {
  public:
-  void Text(std::string_view) override {}
-  void Separator() override { ++separators_; }
-  std::uint32_t recipes() const { return separators_ + 1; }
+  void Note(std::uint32_t number, std::size_t bytes) {
+    if (count_++ == 0) first_ = {number, bytes};
+  }
+  void Say(Session& s) const {
+    if (count_ == 0) return;
+    std::string text = "Recipe " + std::to_string(first_.first) + " cut to " + GroupedCount(first_.second) + " bytes.";
+    if (count_ > 1) text += " " + GroupedCount(count_) + " recipes were cut.";
+    ShowMessage(s, text);
+  }
 
  private:
-  std::uint32_t separators_ = 0;
+  std::uint32_t count_ = 0;
+  std::pair<std::uint32_t, std::size_t> first_;
 };
 
-// The second pass: each recipe's text collected, its headers taken out and
-// the recipe appended.
+// Each recipe's text collected, its headers taken out and the recipe
+// appended.
 class RecipeWriter final : public ImportSink {
  public:
-  RecipeWriter(Session& s, RecipeAppend& append, std::string default_name)
-      : s_(s), append_(append), default_name_(std::move(default_name)) {
+  RecipeWriter(Session& s, RecipeAppend& append, std::string default_name, CutRecipes& cuts)
+      : s_(s), append_(append), default_name_(std::move(default_name)), cuts_(cuts) {
     ShowCount(s_, 1);
   }
   void Text(std::string_view text) override {
     // A memo holds at most 16 MiB; what a recipe has beyond that is lost.
     const std::size_t room = xbase::MemoFile::kMaxMemoLength - std::min(text_.size(), xbase::MemoFile::kMaxMemoLength);
+    if (text.size() > room) cut_ = true;
     text_.append(text.substr(0, room));
   }
   void Separator() override {
@@ -103,39 +113,48 @@ class RecipeWriter final : public ImportSink {
     r.king = h.king.value_or("none");
     r.source = h.source.value_or("Imported from ASCII file");
     r.txt = std::move(text_);
+    if (cut_) cuts_.Note(append_.added() + 1, r.txt.size());
     append_.Add(r);
     text_.clear();
+    cut_ = false;
   }
 
  private:
   Session& s_;
   RecipeAppend& append_;
   std::string default_name_;
+  CutRecipes& cuts_;
   std::string text_;
+  bool cut_ = false;  // text_ lost what was beyond the longest memo
 };
 
 // A Meal-Master collection: each recipe appended as it ends.
-void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path, const std::string& name) {
-  MealMasterReader reader([&](MealMasterRecipe&& r) {
-    ShowCount(s, append.added() + 1);
-    RecipeFields f;
-    f.name = std::string(r.title.substr(0, 40));
-    for (char& c : f.name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    f.king = r.categories.substr(0, 30);
-    f.source = "Meal-Master: " + name;
-    f.txt = std::move(r.txt);
-    append.Add(f);
-  });
+void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path, const std::string& name,
+                      ImportCharset charset, CutRecipes& cuts) {
+  MealMasterReader reader(
+      [&](MealMasterRecipe&& r) {
+        ShowCount(s, append.added() + 1);
+        RecipeFields f;
+        f.name = std::string(r.title.substr(0, 40));
+        for (char& c : f.name)
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        f.king = r.categories.substr(0, 30);
+        f.source = "Meal-Master: " + name;
+        f.txt = std::move(r.txt);
+        if (r.cut) cuts.Note(append.added() + 1, f.txt.size());
+        append.Add(f);
+      },
+      charset);
   const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { reader.Feed(b); });
   if (!read.ok()) append.Fail(read);
   reader.Finish();
 }
 
 // A plain text file: recipes separated by "&&&", headers by MKHDR.
-void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, const std::string& name) {
-  RecipeWriter writer(s, append, name);
-  ImportScanner scan(writer);
+void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, const std::string& name,
+                 ImportCharset charset, CutRecipes& cuts) {
+  RecipeWriter writer(s, append, name, cuts);
+  ImportScanner scan(writer, charset);
   const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { scan.Feed(b); });
   if (!read.ok()) append.Fail(read);
   scan.Finish();
@@ -143,38 +162,33 @@ void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, cons
 }
 
 // Steps 8 to 12 once both files are chosen and the destination is checked.
-// The first reading counts the recipes both ways and tells whether the
-// file is a Meal-Master collection (one start line is enough); the second
-// reads it that one way.
+// The first reading (import_survey.h) counts the recipes both ways, tells
+// whether the file is a Meal-Master collection (one start line is enough)
+// and how its bytes are read; the second reads it that one way.
 int Import(Session& s, const std::string& source_path, const std::string& source_name) {
-  RecipeCounter counter;
-  ImportScanner count_scan(counter);
-  std::uint32_t collection = 0;
-  MealMasterLines count_lines([&](std::string_view line) { collection += IsMealMasterStart(line) ? 1 : 0; });
-  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) {
-    count_scan.Feed(b);
-    count_lines.Feed(b);
-  });
+  ImportSurveyor surveyor;
+  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { surveyor.Feed(b); });
   if (!read.ok()) {
     ReportUnreadable(s, source_name, read);
     return 0;
   }
-  count_scan.Finish();
-  count_lines.Finish();
-  const bool meal_master = collection > 0;
+  const ImportSurvey survey = surveyor.Finish();
+  const bool meal_master = survey.start_lines > 0;
   s.con.ClearRect(console::Rect{8, 0, 19, 78});
   SayCentred(s, 10, "Stand by...Writing to file.");
 
   RecipeAppend append(s, kProc, recipe_file::kSecondArea);
-  if (!RoomForRecipes(s, source_name, meal_master ? collection : counter.recipes(), s.g.RFILE, append.existing(),
-                      "imported"))
+  if (!RoomForRecipes(s, source_name, meal_master ? survey.start_lines : survey.separators + 1, s.g.RFILE,
+                      append.existing(), "imported"))
     return 0;
-  if (meal_master) ImportMealMaster(s, append, source_path, source_name);
-  else ImportPlain(s, append, source_path, source_name);
+  CutRecipes cuts;
+  if (meal_master) ImportMealMaster(s, append, source_path, source_name, survey.charset, cuts);
+  else ImportPlain(s, append, source_path, source_name, survey.charset, cuts);
   append.Finish();
 
   SayCentred(s, 15, "FINISHED. " + std::to_string(append.added()) + " recipes imported to file.");
   SayCentred(s, 17, kAnyKey);
+  cuts.Say(s);
   (void)s.con.INKEY(0);
   return 1;
 }

@@ -20,6 +20,10 @@ namespace pantrix {
 //   row 12  "Appending recipe #: " + count, for each recipe
 //   row 15  "FINISHED. " + count + " recipes imported to file."
 //   row 17  "=====< Press any key to continue >====="
+//   row 24  when a recipe was longer than a memo holds (16 MiB) and was
+//           cut: "Recipe " + its number in the import + " cut to " + the
+//           bytes kept (16,777,216) + " bytes.", and when more were,
+//           + " " + how many + " recipes were cut."
 //
 // A file with at least one Meal-Master start line is read as a Meal-Master
 // collection (meal_master.h): each recipe is one record, NAME its title
@@ -29,13 +33,18 @@ namespace pantrix {
 // which may start with NAME:, KEY: and SOURCE: lines (mkhdr.h); a recipe
 // without them is named after the file (SOUPS.TXT), with "none" as its main
 // ingredients and "Imported from ASCII file" as its source.  A file is
-// never read both ways.  Every imported recipe is untagged and numbered on
-// from the recipe file's last.
+// never read both ways, and its bytes are read one way (import_charset.h:
+// a file of valid UTF-8 with bytes above 127 as UTF-8, each character
+// stored as its CP437 code; any other byte by byte under the seven-bit
+// rule).  Every imported recipe is untagged and numbered on from the
+// recipe file's last; a Meal-Master start line with nothing after it makes
+// no recipe and is not counted as one imported.
 //
 // Before anything is written: the destination must pass the opening check
 // (alert 1 naming a missing part); a text file that cannot be opened or
 // read is named with the reason and nothing is imported; and when the
-// recipes of the text file would take the recipe file past 9,999, an alert
+// recipes of the text file (its separators and one, or a collection's start
+// lines) would take the recipe file past 9,999, an alert
 // gives both counts and nothing is imported.  A write that fails during
 // the import leaves the recipe file as it was and goes to the error report
 // (recipe_append.h).

@@ -3,24 +3,47 @@
 #include <array>
 #include <memory>
 
+#include "recipes/import_bytes.h"
 #include "xbase/text_file.h"
 
 namespace pantrix {
 namespace {
 
-constexpr unsigned char kDrop = 0xFF;
+constexpr std::int16_t kDrop = -1;
 constexpr char kMemoEnd = 0x1A;
 
-// The character each byte becomes, or kDrop.
-constexpr std::array<unsigned char, 256> kRule = [] {
-  std::array<unsigned char, 256> rule{};
+// The character each byte becomes, or kDrop: read the seven-bit way, and
+// (characters already in CP437) read as UTF-8.
+constexpr std::array<std::int16_t, 256> Rule(bool utf8) {
+  std::array<std::int16_t, 256> rule{};
   for (int b = 0; b < 256; ++b) {
-    const int code = b >= 128 ? b - 128 : b;
-    const bool kept = (code >= 32 && code <= 126) || code == 13 || code == 10 || code == 9;
-    rule[static_cast<std::size_t>(b)] = kept ? static_cast<unsigned char>(code) : kDrop;
+    const int code = b >= 128 && !utf8 ? b - 128 : b;
+    const bool kept = (code >= 32 && code <= 126) || code >= 128 || code == 13 || code == 10 || code == 9;
+    rule[static_cast<std::size_t>(b)] = kept ? static_cast<std::int16_t>(code) : kDrop;
   }
   return rule;
-}();
+}
+constexpr std::array<std::int16_t, 256> kSevenBitRule = Rule(false);
+constexpr std::array<std::int16_t, 256> kUtf8Rule = Rule(true);
+
+// The end of the run from `at` of bytes that go into the text unchanged
+// and need no other care: 32 to 126 but "&", and (read as UTF-8) 128 and
+// up.
+std::size_t PlainRun(const char* p, std::size_t at, std::size_t n, bool utf8) {
+  while (at + 8 <= n) {
+    using namespace import_bytes;
+    const std::uint64_t w = Load(p + at);
+    std::uint64_t special = Below(w, 0x20) | Equal(w, '&') | Equal(w, 0x7F);
+    if (!utf8) special |= High(w);
+    if (special) return at + FirstFlagged(special);
+    at += 8;
+  }
+  for (; at < n; ++at) {
+    const unsigned char b = static_cast<unsigned char>(p[at]);
+    if (b < 0x20 || b == '&' || b == 0x7F || (b >= 0x80 && !utf8)) break;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -45,12 +68,19 @@ void ImportScanner::ResolveAmpersand() {
   amp_.clear();
 }
 
-void ImportScanner::Feed(std::string_view bytes) {
-  if (ended_) return;
+void ImportScanner::Scan(std::string_view chars) {
+  const std::array<std::int16_t, 256>& rule = utf8_ ? kUtf8Rule : kSevenBitRule;
+  const char* p = chars.data();
+  const std::size_t n = chars.size();
   std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  for (; i < n; ++i) {
-    const char c = bytes[i];
+  while (i < n) {
+    if (amp_.empty()) {
+      const std::size_t end = PlainRun(p, i, n, utf8_);
+      out_.append(p + i, end - i);
+      i = end;
+      if (i == n) break;
+    }
+    const char c = p[i++];
     if (c == '\0') {
       ended_ = true;
       break;
@@ -64,13 +94,29 @@ void ImportScanner::Feed(std::string_view bytes) {
       amp_.push_back(c);
       continue;
     }
-    const unsigned char to = kRule[static_cast<unsigned char>(c)];
+    const std::int16_t to = rule[static_cast<unsigned char>(c)];
     if (to != kDrop) out_.push_back(static_cast<char>(to));
+  }
+}
+
+void ImportScanner::Feed(std::string_view bytes) {
+  if (ended_) return;
+  if (utf8_) {
+    decoded_.clear();
+    decode_.Decode(bytes, decoded_);
+    Scan(decoded_);
+  } else {
+    Scan(bytes);
   }
   Flush();
 }
 
 void ImportScanner::Finish() {
+  if (!ended_ && utf8_) {
+    decoded_.clear();
+    decode_.Finish(decoded_);
+    Scan(decoded_);
+  }
   if (!amp_.empty()) ResolveAmpersand();
   ended_ = true;
   Flush();

@@ -1,18 +1,21 @@
 // Recipe collections in the Meal-Master exchange format, read as a stream of
 // bytes into one recipe each.
 //
+// The format (columns counted from 0):
+//
 //   MMMMM----- Recipe via Meal-Master (tm) v8.05      a start line
 //
 //         Title: Chili con carne                      header lines
 //    Categories: Main dish, Beef
 //         Yield: 6 servings
 //
-//         1 lb ground beef                            amount (columns 1-7),
-//         2    onions, chopped                        unit (9-10), ingredient
-//              -finely                                (12 on); "-" continues
+//         1 lb ground beef                            amount (columns 0-6),
+//         2    onions, chopped                        unit (8-9), ingredient
+//              -finely                                (11 on); "-" continues
 //   MMMMM-----------------SAUCE-------------------    a section
-//         1 c  tomato sauce        2 ts chili powder  two columns (the second
-//                                                     from column 41)
+//         1 c  tomato sauce         2 ts chili powder two columns: the right
+//              -canned                   -ground      one's amount from
+//                                                     column 41
 //     Brown the beef, drain and add the onions.       the directions, in
 //                                                     paragraphs
 //   MMMMM                                             the end line
@@ -22,26 +25,67 @@
 // allowed); text between recipes is ignored.  A recipe whose end line is
 // missing ends at the next start line or at the end of the file.
 //
-// Characters follow the import's rules (import_text.h: 128 and up lowered
-// by 128, codes below 32 other than tab, CR and LF dropped; the reader stops
-// at a byte 0); tabs stand for blanks up to the next multiple of 8; a CR, a
-// LF or a CR LF ends a line; a line is read up to 64 KiB (a paragraph
-// written as one line is whole), the rest of a longer one is dropped, which
-// keeps memory bounded on a file without line ends.
+// Two columns are filled top to bottom: the list is the whole left column,
+// then the whole right column.  A row is split in two when the part from
+// column 41 (or, as some files have it, 40) after a blank is an ingredient
+// or a section of its own -- with an amount or without one -- and the part
+// before it is blank, an ingredient or a section.  A continuation ("-" in
+// the ingredient place, amount and unit blank) continues the ingredient
+// above it in its column; at the top of the right column it continues the
+// left column's last ingredient.  A section inside a column ("-----NAME---")
+// is a list entry of that column; a section line across the page, or one at
+// the foot of the left column of a two-column list, ends that list.
 //
-// A recipe's instructions: the yield line, an empty line, the ingredients
-// one per line (amount, unit and ingredient joined by single blanks; two
-// columns made one, the left column's before the right's; continuations
-// joined to their ingredient; sections as their names in capitals), an
-// empty line, and the directions, each paragraph's lines joined into one
-// (a line that starts with a step number such as "2." starts a line of its
-// own), paragraphs separated by an empty line.  Lines end with CR LF.
+// Characters follow the import's rules (import_charset.h, import_text.h:
+// read the seven-bit way, 128 and up lowered by 128; read as UTF-8, each
+// character its CP437 code; codes below 32 other than tab, CR and LF, and
+// 127, dropped; the reader stops at a byte 0); tabs stand for blanks up to
+// the next multiple of 8; a CR, a LF or a CR LF ends a line; a line is read
+// up to 64 KiB (a paragraph written as one line is whole), the rest of a
+// longer one is dropped, which keeps memory bounded on a file without line
+// ends.
+//
+// What the import stores for a recipe (the record; IMP_REC):
+//   NAME    the title, trimmed, a-z made A-Z, its first 40 characters;
+//   KING    the categories as written ("Main dish, Beef"), trimmed, the
+//           first 30 characters;
+//   SOURCE  "Meal-Master: " + the collection's file name (CHILI.MMF);
+//   TXT     up to three parts, each left out when it is empty, separated by
+//           one empty line (CR LF CR LF); every line ends with CR LF but the
+//           last, which has no line end:
+//     1. the yield line, trimmed, as written: "Yield: 6 servings" or
+//        "Servings: 4";
+//     2. the ingredients, one line each, in list order (two columns: the
+//        left column top to bottom, then the right one): the amount, the
+//        unit and the ingredient, each trimmed, joined by one blank, empty
+//        ones left out ("1 lb ground beef", "2 onions, chopped",
+//        "1/2 ts salt"); each continuation joined to its ingredient by one
+//        blank without its "-" ("2 onions, chopped finely"); a section as
+//        its name in capitals on a line of its own ("SAUCE"); no empty
+//        line among them;
+//     3. the directions: the file's paragraphs (runs of lines between empty
+//        lines) in order, separated by one empty line; in a paragraph the
+//        lines are trimmed and joined by one blank, except that a new line
+//        (CR LF) begins
+//          - at a step: a line that starts with 1 or 2 digits, then "." or
+//            ")" and a blank ("2. Stir", "10) Bake"), when the line before
+//            it ended with ".", "!", "?" or ":";
+//          - at a line that starts with ":", the ":" and the blanks after
+//            it dropped;
+//          - before and after a section line ("MMMMM-----MERINGUE-----" or
+//            "-----MERINGUE-----"), which stands as its name in capitals on
+//            a line of its own.
+//   A recipe longer than a memo holds (16 MiB) is cut there (`cut`).
+//   A recipe with neither a title nor any TXT (a start line with nothing
+//   after it, as a collection cut short ends) is not stored.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "recipes/import_charset.h"
 
 namespace pantrix {
 
@@ -51,6 +95,7 @@ struct MealMasterRecipe {
   std::string title;       // as written, trimmed
   std::string categories;  // as written, trimmed
   std::string txt;         // the instructions built as above
+  bool cut = false;        // txt was cut to the longest memo
 };
 
 // True for a recipe's start line.
@@ -59,46 +104,64 @@ bool IsMealMasterStart(std::string_view line);
 // Bytes to lines, with the character rules above.
 class MealMasterLines {
  public:
-  explicit MealMasterLines(std::function<void(std::string_view)> line) : line_(std::move(line)) {}
+  explicit MealMasterLines(std::function<void(std::string_view)> line,
+                           ImportCharset charset = ImportCharset::kSevenBit)
+      : line_(std::move(line)), utf8_(charset == ImportCharset::kUtf8) {}
   void Feed(std::string_view bytes);
   void Finish();  // the last line, when the file does not end with a line end
 
  private:
+  void Scan(std::string_view chars);
   void Put(char c);
+  void Append(const char* p, std::size_t n);
   void End();
 
   std::function<void(std::string_view)> line_;
+  bool utf8_;
+  Utf8ToCp437 decode_;
+  std::string decoded_;     // a block's characters, read as UTF-8
   std::string current_;
   std::size_t column_ = 0;  // columns taken in the line, also past the limit
   bool after_cr_ = false;
   bool open_ = false;       // a line has begun
+  bool ended_ = false;      // a byte 0 was read
 };
 
-// The recipes of a collection, handed on one by one as each ends.
+// The recipes of a collection, handed on one by one as each ends (but for
+// those that are not stored, above).
 class MealMasterReader {
  public:
-  explicit MealMasterReader(std::function<void(MealMasterRecipe&&)> recipe);
+  explicit MealMasterReader(std::function<void(MealMasterRecipe&&)> recipe,
+                            ImportCharset charset = ImportCharset::kSevenBit);
   void Feed(std::string_view bytes) { lines_.Feed(bytes); }
   void Finish();
 
  private:
   enum class State { kOutside, kHeader, kIngredients, kDirections };
+  enum class Column { kLeft, kRight };
   void Line(std::string_view line);
-  void Ingredient(std::string_view part, std::vector<std::string>& column);
+  void IngredientLine(std::string_view line);
+  void ColumnEntry(std::string_view part, Column column);
   void FlushColumns();
-  void EndParagraph();
+  void DirectionsLine(std::string_view line);
+  void Direction(std::string_view text, bool own_line);
   void Close();
+  std::size_t Built() const;
 
   std::function<void(MealMasterRecipe&&)> recipe_;
   MealMasterLines lines_;
   State state_ = State::kOutside;
   MealMasterRecipe current_;
   std::string yield_;
-  std::vector<std::string> ingredients_;
-  std::vector<std::string> left_, right_;  // the ingredient block being read
-  std::vector<std::string> paragraphs_;    // each: its lines joined by CR LF
-  std::string paragraph_;
-  std::size_t bytes_ = 0;  // of the recipe so far: beyond a memo's limit the rest goes
+  std::string ingredients_;                // the lines so far, CR LF between
+  std::vector<std::string> left_, right_;  // the ingredient list being read
+  std::string right_head_;                 // continuations at the top of the right column
+  std::size_t column_bytes_ = 0;           // held in left_, right_ and right_head_
+  bool two_columns_ = false;               // the list being read has had a two-column row
+  std::string directions_;                 // the paragraphs so far
+  bool in_paragraph_ = false;              // the last directions line had text
+  bool new_line_next_ = false;             // the next text begins a line (after a section, a ":")
+  bool sentence_ended_ = false;            // the last directions line ended with . ! ? :
 };
 
 }  // namespace pantrix

@@ -1,0 +1,168 @@
+#include "recipes/import_survey.h"
+
+#include <cstring>
+
+#include "recipes/import_bytes.h"
+#include "recipes/meal_master.h"
+
+namespace pantrix {
+namespace {
+
+constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+
+// A character the line reader drops (meal_master.h): a control code other
+// than tab (line ends are taken out before), and 127.
+bool Dropped(unsigned char c) { return (c < 32 && c != 9) || c == 127; }
+
+bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The first byte from `at` that is a CR, a LF or 128 or more (or n).
+std::size_t NextLineEvent(const char* p, std::size_t at, std::size_t n) {
+  using namespace import_bytes;
+  while (at + 8 <= n) {
+    const std::uint64_t w = Load(p + at);
+    const std::uint64_t m = Equal(w, '\r') | Equal(w, '\n') | High(w);
+    if (m) return at + FirstFlagged(m);
+    at += 8;
+  }
+  while (at < n) {
+    const unsigned char b = static_cast<unsigned char>(p[at]);
+    if (b == '\r' || b == '\n' || b >= 0x80) break;
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+// ---- Separators -----------------------------------------------------------
+
+void ImportSurveyor::Separators::Feed(std::string_view bytes) {
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  bool all_amps = amps;
+  while (i < n) {
+    if (taking == 0) {
+      const void* amp = std::memchr(p + i, '&', n - i);
+      if (amp == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(amp) - p) + 1;
+      taking = 2;
+      all_amps = true;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(p[i++]);
+    if (utf8 && Continuation(b)) continue;  // the rest of a character already taken
+    all_amps = all_amps && b == '&';
+    if (--taking == 0 && all_amps) ++count;
+  }
+  amps = all_amps;
+}
+
+// ---- Start lines ----------------------------------------------------------
+
+void ImportSurveyor::StartLines::Char(unsigned char c) {
+  if (state == State::kOther || Dropped(c)) return;
+  if (state == State::kLineStart) {
+    if (c != 'M' && c != '-') {
+      state = State::kOther;
+      return;
+    }
+    state = State::kCandidate;
+  }
+  if (c == '\t') {
+    do {
+      if (line.size() < kMealMasterLineLimit) line.push_back(' ');
+      ++column;
+    } while (column % 8 != 0);
+    return;
+  }
+  if (line.size() < kMealMasterLineLimit) line.push_back(static_cast<char>(c));
+  ++column;
+}
+
+void ImportSurveyor::StartLines::Run(std::string_view ascii) {
+  for (std::size_t i = 0; i < ascii.size() && state != State::kOther; ++i)
+    Char(static_cast<unsigned char>(ascii[i]));
+}
+
+void ImportSurveyor::StartLines::LineEnd() {
+  if (state == State::kCandidate && IsMealMasterStart(line)) ++count;
+  state = State::kLineStart;
+  line.clear();
+  column = 0;
+}
+
+// ---- The pass -------------------------------------------------------------
+
+ImportSurveyor::ImportSurveyor() {
+  utf8_amps_.utf8 = true;
+  utf8_lines_.utf8 = true;
+}
+
+void ImportSurveyor::Lines(std::string_view bytes) {
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  // A byte order mark at the start of the file is no character read as
+  // UTF-8.
+  while (bom_ < 3 && i < n) {
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    if (b != kBom[bom_]) {
+      if (bom_ > 0) utf8_lines_.Char(0x80);  // the character begun is another
+      bom_ = 3;
+      break;
+    }
+    ++bom_;
+    seven_lines_.Char(static_cast<unsigned char>(b - 128));
+    ++i;
+  }
+  while (i < n) {
+    const std::size_t end = NextLineEvent(p, i, n);
+    if (end > i && (seven_lines_.state != StartLines::State::kOther ||
+                    utf8_lines_.state != StartLines::State::kOther)) {
+      seven_lines_.Run(bytes.substr(i, end - i));
+      utf8_lines_.Run(bytes.substr(i, end - i));
+    }
+    i = end;
+    if (i == n) break;
+    const unsigned char b = static_cast<unsigned char>(p[i++]);
+    if (b == '\r' || b == '\n') {
+      seven_lines_.LineEnd();
+      utf8_lines_.LineEnd();
+      continue;
+    }
+    const unsigned char low = static_cast<unsigned char>(b - 128);
+    if (low == '\r' || low == '\n') seven_lines_.LineEnd();
+    else seven_lines_.Char(low);
+    if (!Continuation(b)) utf8_lines_.Char(0x80);  // one character outside ASCII
+  }
+}
+
+void ImportSurveyor::Feed(std::string_view bytes) {
+  if (ended_) return;
+  if (const void* zero = std::memchr(bytes.data(), '\0', bytes.size())) {
+    bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
+    ended_ = true;
+  }
+  check_.Feed(bytes);
+  seven_amps_.Feed(bytes);
+  utf8_amps_.Feed(bytes);
+  Lines(bytes);
+}
+
+ImportSurvey ImportSurveyor::Finish() {
+  ended_ = true;
+  if (bom_ > 0 && bom_ < 3) utf8_lines_.Char(0x80);
+  bom_ = 3;
+  seven_lines_.LineEnd();
+  utf8_lines_.LineEnd();
+  ImportSurvey out;
+  out.charset = check_.Charset();
+  const bool utf8 = out.charset == ImportCharset::kUtf8;
+  out.separators = (utf8 ? utf8_amps_ : seven_amps_).count;
+  out.start_lines = (utf8 ? utf8_lines_ : seven_lines_).count;
+  return out;
+}
+
+}  // namespace pantrix
