@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/openscr.h"
 #include "data/file_ck.h"
+#include "data/scratch_table.h"
 #include "data/sysparm.h"
 #include "dos/current_dir.h"
 #include "recipes/help.h"
@@ -24,6 +25,9 @@ void RepairDirectory(Session& s, std::string& dir) {
 void StartUpDefaults(Session& s) {
   s.g = Globals{};
   s.g.SYS_COLOR = s.con.SETCOLOR();
+  // A save of the defaults that a stop cut short is finished or cleared
+  // before the file is read.
+  RemoveLeftScratch(s, CurrentDirectoryValue(s.fs));
   if (DefaultsSaved(s)) {
     RestoreDefaults(s, kProc);
     RepairDirectory(s, s.g.SYS_DRV);

@@ -207,6 +207,10 @@ std::string ScratchTable::With(std::string_view extension) const {
   return prefix_ + stem_ + std::string(extension);
 }
 
+std::string ScratchTable::ScratchFor(const std::string& path) {
+  return prefix_ + stem_ + "." + NameOf(path);
+}
+
 void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves) {
   std::string list;
   for (const Move& m : moves) {

@@ -6,8 +6,8 @@
 // it stands in for.  Its marker PXnnnnnn.$$$ is created first (an exclusive
 // create, so it never replaces a user's file or writes through a planted
 // link) and held open and locked until every file of the stem (PXnnnnnn.DBF,
-// .DBT, .NTX and the engine's own .tmp and .new files of them) is gone
-// again; then the marker is removed, last.  So a marker on disk that nobody
+// .DBT, .NTX, the PXnnnnnn.NAME.EXT files of ScratchFor and the scratch
+// runs of index builds) is gone again; then the marker is removed, last.  So a marker on disk that nobody
 // holds is the proof that the files of its stem are scratch a killed run
 // left behind: RemoveLeftScratch clears them at the next start, and leaves a
 // stem alone while another running copy holds its marker.  No file without
@@ -25,7 +25,7 @@
 
 namespace pantrix {
 
-class ScratchTable {
+class ScratchTable final : public xbase::ScratchNamer {
  public:
   // Reserves a fresh stem in the directory of `target` (a DOS path of the
   // file the scratch files will become, as C:\FOOD\AISLE.DBF); the stem is
@@ -39,7 +39,7 @@ class ScratchTable {
   static std::unique_ptr<ScratchTable> TryReserve(Session& s, std::string_view target,
                                                   xbase::Status* failure);
   // Erase().
-  ~ScratchTable();
+  ~ScratchTable() override;
   ScratchTable(const ScratchTable&) = delete;
   ScratchTable& operator=(const ScratchTable&) = delete;
 
@@ -47,6 +47,12 @@ class ScratchTable {
   const std::string& path() const { return path_; }
   // The DOS path of the stem with another extension (".NTX").
   std::string With(std::string_view extension) const;
+  // The scratch name of the new version of `path`, a file of the stem's
+  // directory: the stem, a dot and the file's name (C:\FOOD\MASSHOP.DBF ->
+  // C:\FOOD\PXnnnnnn.MASSHOP.DBF), so several tables, their memo files and
+  // indexes are written under one stem for one Commit (the engine's
+  // ...Aside rewrites and CreateNew take it as their namer).
+  std::string ScratchFor(const std::string& path) override;
 
   // Makes complete, closed files of the stem (`from`, a path from With())
   // the files beside them named `to`, in the order given, the last one
@@ -57,9 +63,7 @@ class ScratchTable {
   // the last file never stays missing while the others are in place.
   // Failures as PutInPlace; a program that ends at a refused Retry among
   // the renames leaves the marker's list for the next start.
-  struct Move {
-    std::string from, to;
-  };
+  using Move = xbase::FileMove;
   void Commit(std::string_view proc, const std::vector<Move>& moves);
 
   // Removes every file of the stem now, then the marker (reporting

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/scratch_table.h"
 #include "ui/error_report.h"
 #include "xbase/mem_file.h"
 
@@ -32,7 +33,13 @@ void SaveDefaults(Session& s, std::string_view proc, std::source_location where)
       MemVar::Logical(std::string(kNames[3]), g.QWERT4),
   };
   const std::string path(kSysparmFile);
-  RetryOpen(s, proc, path, [&] { return xbase::SaveMem(s.fs, path, vars, "QWERT*"); }, where);
+  const std::string bytes = Check(s, proc, xbase::MemFileBytes(path, vars, "QWERT*"), where);
+  // Written whole under a scratch name and put in place by a rename, so a
+  // stop at any moment leaves the old file or the new one.
+  ScratchTable scratch(s, proc, path);
+  const std::string made = scratch.ScratchFor(path);
+  RetryOpen(s, proc, path, [&] { return xbase::WriteNewFile(s.fs, made, bytes); }, where);
+  scratch.Commit(proc, {{made, path}});
 }
 
 bool DefaultsSaved(Session& s) { return s.fs.Exists(std::string(kSysparmFile)); }

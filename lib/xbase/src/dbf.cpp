@@ -74,30 +74,13 @@ const std::string& Table::memo_path() const {
 
 Result<std::unique_ptr<Table>> Table::Open(FileSystem& fs, const std::string& path,
                                            OpenOptions options) {
-  const RewritePaths paths(path, true);
   const OpenMode mode = options.read_only ? OpenMode::kRead : OpenMode::kReadWrite;
-  // A crash between the last two renames of a rewrite can leave only
-  // "<table>.new"; nothing can hold a lock on a table that does not exist.
-  if (!fs.Exists(path) && fs.Exists(paths.table_new)) {
-    Status s = RecoverRewrite(fs, path);
-    if (!s.ok()) return s;
-  }
-  for (int attempt = 0;; ++attempt) {
-    auto file = fs.Open(path, mode);
-    if (!file.ok()) return file.status();
-    Status s = (*file)->Lock(!options.read_only);
-    if (s.IsLocked()) return Status::Locked(path + " is in use by another program");
-    if (!s.ok()) return s;
-    // Holding the lock, no rewrite of ours is running: scratch or ".new"
-    // files are left over from a crash.
-    if (attempt == 0 && (fs.Exists(paths.table_new) || fs.Exists(paths.memo_new) ||
-                         fs.Exists(paths.table_scratch))) {
-      s = RecoverRewrite(fs, path);
-      if (!s.ok()) return s;
-      continue;  // the table may be another file now: open it again
-    }
-    return Load(fs, path, std::move(*file), options.read_only);
-  }
+  auto file = fs.Open(path, mode);
+  if (!file.ok()) return file.status();
+  Status s = (*file)->Lock(!options.read_only);
+  if (s.IsLocked()) return Status::Locked(path + " is in use by another program");
+  if (!s.ok()) return s;
+  return Load(fs, path, std::move(*file), options.read_only);
 }
 
 Result<std::unique_ptr<Table>> Table::Load(FileSystem& fs, const std::string& path,

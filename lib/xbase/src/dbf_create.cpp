@@ -1,7 +1,7 @@
 // CREATE: new empty tables from a field list, the structure-extended table,
-// and CREATE ... FROM.  A new table always goes through the rewrite protocol
-// of table_rewrite.h, so an old table of the same name stays whole until the
-// new one replaces it.
+// and CREATE ... FROM.  A new table is written as new files under scratch
+// names and renamed over any old table of the same name, so the old table
+// stays whole until the new one replaces it (table_rewrite.h).
 #include <cmath>
 
 #include "dbf_format.h"
@@ -13,26 +13,14 @@ namespace xbase {
 
 using namespace dbf_format;
 
-Result<std::unique_ptr<Table>> Table::Create(FileSystem& fs, const std::string& path,
-                                             const std::vector<FieldDef>& fields) {
+Result<std::unique_ptr<Table>> Table::CreateNew(FileSystem& fs, const std::string& path,
+                                                const std::vector<FieldDef>& fields) {
   auto valid = ValidateFields(fields, path);
   if (!valid.ok()) return valid.status();
   bool with_memo = false;
   for (const FieldDef& f : *valid) with_memo = with_memo || f.type == 'M';
 
-  // Replacing a table another program has open would pull it from under it.
-  std::unique_ptr<File> old;
-  if (fs.Exists(path)) {
-    auto f = fs.Open(path, OpenMode::kReadWrite);
-    if (!f.ok()) return f.status();
-    Status s = (*f)->Lock(true);
-    if (s.IsLocked()) return Status::Locked(path + " is in use by another program");
-    if (!s.ok()) return s;
-    old = std::move(*f);
-  }
-
-  const RewritePaths paths(path, with_memo);
-  auto file = fs.Open(paths.table_scratch, OpenMode::kCreate);
+  auto file = fs.Open(path, OpenMode::kCreateExclusive);
   if (!file.ok()) return file.status();
   Status s = (*file)->Lock(true);
   if (s.ok()) {
@@ -40,30 +28,49 @@ Result<std::unique_ptr<Table>> Table::Create(FileSystem& fs, const std::string& 
     bytes.push_back(kEndOfFile);
     s = (*file)->WriteAt(0, bytes);
   }
-  std::unique_ptr<MemoFile> memo;
+  bool memo_made = false;
   if (s.ok() && with_memo) {
-    auto m = MemoFile::Create(fs, paths.memo_new);
-    if (m.ok())
-      memo = std::move(*m);
-    else
-      s = m.status();
+    auto m = MemoFile::Create(fs, MemoPathFor(path));
+    memo_made = m.ok();
+    if (m.ok()) s = (*m)->Sync(); else s = m.status();
   }
+  if (s.ok()) s = (*file)->Sync();
   if (!s.ok()) {
     file->reset();
-    DiscardRewrite(fs, paths);
+    (void)fs.Remove(path);
+    if (memo_made) (void)fs.Remove(MemoPathFor(path));
     return s;
   }
-  bool committed = false;
-  s = CommitRewrite(fs, paths, **file, memo.get(), &committed);
-  memo.reset();
-  if (!committed) return s;
-  if (!s.ok()) {
-    // Past the commit point: the new files are complete, finish putting
-    // them in place.
-    s = RecoverRewrite(fs, path);
-    if (!s.ok()) return s;
-  }
   return Load(fs, path, std::move(*file), /*read_only=*/false);
+}
+
+Result<std::unique_ptr<Table>> Table::Create(FileSystem& fs, const std::string& path,
+                                             const std::vector<FieldDef>& fields) {
+  // Replacing a table another program has open would pull it from under it.
+  std::unique_ptr<File> old;
+  if (fs.Exists(path)) {
+    auto f = fs.Open(path, OpenMode::kReadWrite);
+    if (!f.ok()) return f.status();
+    Status s = f.value()->Lock(true);
+    if (s.IsLocked()) return Status::Locked(path + " is in use by another program");
+    if (!s.ok()) return s;
+    old = std::move(*f);
+  }
+  const std::string scratch = RandomScratchNamer(fs).ScratchFor(path);
+  auto made = CreateNew(fs, scratch, fields);
+  if (!made.ok()) return made.status();
+  const bool with_memo = (*made)->has_memo();
+  const std::vector<FileMove> moves = TableMoves(scratch, path, with_memo, "");
+  std::size_t placed = 0;
+  Status s = RenameTableFiles(fs, moves, &placed);
+  if (placed < moves.size()) {
+    made->reset();
+    for (std::size_t k = placed; k < moves.size(); ++k) (void)fs.Remove(moves[k].from);
+    return s;
+  }
+  old.reset();
+  if (Status r = (*made)->Renamed(path); !r.ok()) return r;
+  return std::move(*made);
 }
 
 Result<std::unique_ptr<Table>> Table::CreateStructure(FileSystem& fs, const std::string& path) {

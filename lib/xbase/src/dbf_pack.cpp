@@ -1,7 +1,6 @@
-// PACK and ZAP: the table (and its memo file) written anew beside the old
-// files and put in their place by the protocol of table_rewrite.h.  The old
-// files are only read, so a failure at any step leaves them as they were and
-// this Table still on them.
+// PACK and ZAP: the table (and its memo file) written anew as new files
+// beside the old ones (table_rewrite.h).  The old files are only read, so a
+// failure at any step leaves them as they were and this Table still on them.
 #include <cstring>
 
 #include "dbf_format.h"
@@ -13,27 +12,87 @@ namespace xbase {
 
 using namespace dbf_format;
 
-Status Table::Pack() { return Rewrite(/*keep_records=*/true); }
-Status Table::Zap() { return Rewrite(/*keep_records=*/false); }
+Status Table::Pack() { return RewriteInPlace(/*keep_records=*/true); }
+Status Table::Zap() { return RewriteInPlace(/*keep_records=*/false); }
 
-Status Table::Rewrite(bool keep_records) {
+Result<std::unique_ptr<Table>> Table::PackTo(const std::string& new_path, std::vector<FileMove>* moves,
+                                             const RecordFilter& keep) {
+  return WriteRewrite(/*keep_records=*/true, new_path, moves, keep);
+}
+
+Result<std::unique_ptr<Table>> Table::ZapTo(const std::string& new_path, std::vector<FileMove>* moves) {
+  return WriteRewrite(/*keep_records=*/false, new_path, moves, {});
+}
+
+Status Table::RewriteInPlace(bool keep_records) {
+  const std::string scratch = RandomScratchNamer(*fs_).ScratchFor(path_);
+  std::vector<FileMove> moves;
+  auto rewritten = WriteRewrite(keep_records, scratch, &moves, {});
+  if (!rewritten.ok()) return rewritten.status();
+  return PutInPlace(std::move(*rewritten), moves);
+}
+
+Status Table::PutInPlace(std::unique_ptr<Table> rewritten, const std::vector<FileMove>& moves) {
+  std::size_t placed = 0;
+  Status s = RenameTableFiles(*fs_, moves, &placed);
+  if (placed == moves.size()) {
+    // In place (a failed directory sync is still reported).
+    Status taken = TakeOver(std::move(rewritten));
+    return taken.ok() ? s : taken;
+  }
+  rewritten.reset();
+  for (std::size_t k = placed; k < moves.size(); ++k) (void)fs_->Remove(moves[k].from);
+  // Nothing replaced: the old files stay in use.  The memo file replaced
+  // and the table not: the pair no longer agrees.
+  if (placed > 0) broken_ = true;
+  return s;
+}
+
+Status Table::TakeOver(std::unique_ptr<Table> rewritten) {
+  std::unique_ptr<File> file = std::move(rewritten->file_);
+  rewritten.reset();
+  auto loaded = Load(*fs_, path_, std::move(file), /*read_only=*/false);
+  if (!loaded.ok()) {
+    broken_ = true;
+    return loaded.status();
+  }
+  *this = std::move(**loaded);
+  return Status::Ok();
+}
+
+Status Table::Renamed(const std::string& path) {
+  auto loaded = Load(*fs_, path, std::move(file_), read_only_);
+  if (!loaded.ok()) {
+    broken_ = true;
+    return loaded.status();
+  }
+  *this = std::move(**loaded);
+  return Status::Ok();
+}
+
+Result<std::unique_ptr<Table>> Table::WriteRewrite(bool keep_records, const std::string& new_path,
+                                                   std::vector<FileMove>* moves,
+                                                   const RecordFilter& keep) {
   if (broken_) return Broken();
   if (read_only_) return Status::InvalidArgument(path_ + " is open for reading only");
-  const RewritePaths paths(path_, memo_ != nullptr);
-  auto file = fs_->Open(paths.table_scratch, OpenMode::kCreate);
+  const std::string new_memo = MemoPathFor(new_path);
+  auto file = fs_->Open(new_path, OpenMode::kCreateExclusive);
   if (!file.ok()) return file.status();
   std::unique_ptr<MemoFile> memo;
+  bool memo_made = false;
   auto fail = [&](Status s) {
     memo.reset();
     file->reset();
-    DiscardRewrite(*fs_, paths);
+    (void)fs_->Remove(new_path);
+    if (memo_made) (void)fs_->Remove(new_memo);
     return s;
   };
   Status s = (*file)->Lock(true);
   if (!s.ok()) return fail(s);
   if (memo_) {
-    auto m = MemoFile::Create(*fs_, paths.memo_new);
+    auto m = MemoFile::Create(*fs_, new_memo);
     if (!m.ok()) return fail(m.status());
+    memo_made = true;
     memo = std::move(*m);
   }
 
@@ -53,6 +112,7 @@ Status Table::Rewrite(bool keep_records) {
     for (std::uint32_t k = 0; k < n; ++k) {
       const char* rec = in.data() + k * rl;
       if (rec[0] == kDeletedFlag) continue;
+      if (keep && !keep(std::string_view(rec, rl))) continue;
       const std::size_t at = out.size();
       out.append(rec, rl);
       for (std::size_t f = 0; memo && f < fields_.size(); ++f) {
@@ -99,24 +159,14 @@ Status Table::Rewrite(bool keep_records) {
   if (s.ok() && memo) s = memo->WriteHeader();
   if (!s.ok()) return fail(s);
 
-  bool committed = false;
-  s = CommitRewrite(*fs_, paths, **file, memo.get(), &committed);
+  if (s.ok() && memo) s = memo->Sync();
+  if (s.ok()) s = (*file)->Sync();
+  if (!s.ok()) return fail(s);
   memo.reset();
-  if (!committed) return s;
-  if (!s.ok()) {
-    Status r = RecoverRewrite(*fs_, path_);
-    if (!r.ok()) {
-      broken_ = true;  // the new files are whole but not all in place yet
-      return s;
-    }
-  }
-  auto loaded = Load(*fs_, path_, std::move(*file), /*read_only=*/false);
-  if (!loaded.ok()) {
-    broken_ = true;
-    return loaded.status();
-  }
-  *this = std::move(**loaded);
-  return Status::Ok();
+  auto loaded = Load(*fs_, new_path, std::move(*file), /*read_only=*/false);
+  if (!loaded.ok()) return fail(loaded.status());
+  for (FileMove& m : TableMoves(new_path, path_, memo_ != nullptr, memo_path())) moves->push_back(std::move(m));
+  return std::move(*loaded);
 }
 
 }  // namespace xbase

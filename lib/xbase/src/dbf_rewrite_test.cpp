@@ -1,11 +1,14 @@
 // PACK, ZAP and CREATE over an old table: what they leave, and the fault
-// loops: every write, sync and rename failing in turn, and a crash after
-// every single operation, must leave either the old pair of files or the new
-// one, whole.
+// loops: every write, sync and rename failing in turn must leave either the
+// old pair of files or the new one, whole, and the table usable; written as
+// new files and put in place by a commit of the caller's, a crash after
+// every single operation must leave the old pair or the new one.  Files
+// named like the scratch files of older versions are never touched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "faulty_file_system.h"
 #include "mem_file_system.h"
@@ -187,7 +190,7 @@ void Arm(FaultyFileSystem& fs, Fault f, int n) {
   }
 }
 
-TEST(RewriteFaults, EveryFailedStepLeavesTheOldFilesWholeAndInUse) {
+TEST(RewriteFaults, EveryFailedStepLeavesTheOldOrTheNewFilesWholeAndInUse) {
   for (const Rewrite& rw : kRewrites) {
     Pair before, after;
     Reference(rw, &before, &after);
@@ -210,11 +213,16 @@ TEST(RewriteFaults, EveryFailedStepLeavesTheOldFilesWholeAndInUse) {
           EXPECT_EQ(Files(mem), after);
         } else {
           ++failures;
-          EXPECT_EQ(Files(mem), before) << s.ToString();
-          if (t) {
-            // Still usable on the old files.
+          // Failed before the renames: the old pair, still in use.  Only a
+          // failed directory sync after them leaves the new pair, in use.
+          const Pair now = Files(mem);
+          EXPECT_TRUE(now == before || (fault == Fault::kSync && now == after)) << s.ToString();
+          if (t && now == before) {
             ASSERT_TRUE(t->Goto(3).ok());
             EXPECT_TRUE(t->deleted());
+            EXPECT_EQ(MemoOf(*t, 2), std::string(600, 'c'));
+          } else if (t && std::string(rw.name) == "PACK") {
+            ASSERT_TRUE(t->Goto(2).ok());
             EXPECT_EQ(MemoOf(*t, 2), std::string(600, 'c'));
           }
         }
@@ -232,10 +240,81 @@ TEST(RewriteFaults, EveryFailedStepLeavesTheOldFilesWholeAndInUse) {
   }
 }
 
-TEST(RewriteFaults, ACrashAfterAnyStepLeavesTheOldOrTheNewPair) {
-  for (const Rewrite& rw : kRewrites) {
+// A caller's commit of a rewrite written as new files: the list of renames
+// is written and synced first, then the renames are made; after a crash
+// Recover finishes a whole list and otherwise removes the new files.
+constexpr char kList[] = "/r/commit.lst";
+
+Status CommitWithList(FileSystem& fs, const std::vector<FileMove>& moves) {
+  std::string list;
+  for (const FileMove& m : moves) list += m.from + "\t" + m.to + "\n";
+  list += "end\n";
+  Status s = WriteNewFile(fs, kList, list);
+  if (s.ok()) s = fs.SyncDir("/r");
+  if (s.ok()) s = RenameAll(fs, moves);
+  if (s.ok()) s = fs.Remove(kList);
+  if (s.ok()) s = fs.SyncDir("/r");
+  return s;
+}
+
+void Recover(MemFileSystem& mem, const std::vector<std::string>& new_files) {
+  const std::optional<std::string> list = mem.FileContents(kList);
+  if (list && list->ends_with("end\n")) {
+    std::size_t pos = 0;
+    while (true) {
+      const std::size_t nl = list->find('\n', pos);
+      const std::string line = list->substr(pos, nl - pos);
+      if (line == "end") break;
+      const std::size_t tab = line.find('\t');
+      const std::string from = line.substr(0, tab), to = line.substr(tab + 1);
+      if (mem.Exists(from)) {
+        ASSERT_TRUE(mem.Rename(from, to).ok());
+      }
+      pos = nl + 1;
+    }
+  } else {
+    for (const std::string& f : new_files) (void)mem.Remove(f);
+  }
+  (void)mem.Remove(kList);
+}
+
+struct AsideRewrite {
+  const char* name;
+  // Writes the new pair at `to`, its moves into *moves.
+  std::function<Result<std::unique_ptr<Table>>(FileSystem&, Table&, const std::string& to,
+                                               std::vector<FileMove>* moves)>
+      write;
+};
+
+const AsideRewrite kAsideRewrites[] = {
+    {"PACK", [](FileSystem&, Table& t, const std::string& to, std::vector<FileMove>* m) { return t.PackTo(to, m); }},
+    {"ZAP", [](FileSystem&, Table& t, const std::string& to, std::vector<FileMove>* m) { return t.ZapTo(to, m); }},
+    {"CREATE",
+     [](FileSystem& fs, Table&, const std::string& to, std::vector<FileMove>* m) {
+       auto made = Table::CreateNew(fs, to, {{"TITLE", 'C', 5, 0}, {"TEXT", 'M', 10, 0}});
+       *m = {{MemoPathFor(to), kMemo}, {to, kTable}};
+       return made;
+     }},
+};
+
+TEST(RewriteFaults, WrittenAsNewFilesACrashAfterAnyStepLeavesTheOldOrTheNewPair) {
+  const std::string to = "/r/scratch.dbf";
+  for (const AsideRewrite& rw : kAsideRewrites) {
     Pair before, after;
-    Reference(rw, &before, &after);
+    {
+      MemFileSystem mem;
+      BuildFood(mem);
+      before = Files(mem);
+      auto t = Table::Open(mem, kTable);
+      ASSERT_TRUE(t.ok());
+      std::vector<FileMove> moves;
+      auto made = rw.write(mem, **t, to, &moves);
+      ASSERT_TRUE(made.ok()) << made.status().ToString();
+      EXPECT_EQ(Files(mem), before);  // the old pair untouched so far
+      ASSERT_TRUE(CommitWithList(mem, moves).ok());
+      after = Files(mem);
+      ASSERT_FALSE(after == before);
+    }
     int old_seen = 0, new_seen = 0;
     for (int n = 0;; ++n) {
       SCOPED_TRACE(std::string(rw.name) + ", crash after operation " + std::to_string(n));
@@ -244,13 +323,16 @@ TEST(RewriteFaults, ACrashAfterAnyStepLeavesTheOldOrTheNewPair) {
       FaultyFileSystem fs(mem);
       auto opened = Table::Open(fs, kTable);
       ASSERT_TRUE(opened.ok());
-      std::unique_ptr<Table> t = std::move(*opened);
       fs.CrashAfter(n);
-      (void)rw.run(fs, t);
+      std::vector<FileMove> moves;
+      auto made = rw.write(fs, **opened, to, &moves);
+      if (made.ok()) (void)CommitWithList(fs, moves);
       const bool crashed = fs.fault_hit();
-      t.reset();
+      made = Status::IOError("dropped");
+      opened->reset();
       ASSERT_TRUE(fs.DropUnsyncedData().ok());
-      // The next run of the program opens the table.
+      // The next run of the program finishes or clears the commit.
+      Recover(mem, {to, MemoPathFor(to)});
       auto reopened = Table::Open(mem, kTable);
       ASSERT_TRUE(reopened.ok()) << reopened.status().ToString();
       const Pair now = Files(mem);
@@ -266,44 +348,94 @@ TEST(RewriteFaults, ACrashAfterAnyStepLeavesTheOldOrTheNewPair) {
       ASSERT_LT(n, 300);
     }
     EXPECT_GT(old_seen, 0) << rw.name;
-    EXPECT_GT(new_seen, 1) << rw.name;  // also crashes after the commit point
+    EXPECT_GT(new_seen, 1) << rw.name;  // also crashes among the renames
   }
 }
 
-TEST(RewriteRecovery, OpenFinishesACommittedRewriteAndDropsAnUnfinishedOne) {
+TEST(RewriteAside, WritesOnlyTheNamesGivenAndNeverAnExistingOne) {
+  MemFileSystem mem;
+  BuildFood(mem);
+  const Pair before = Files(mem);
+  auto t = Table::Open(mem, kTable);
+  ASSERT_TRUE(t.ok());
+  // A file at the memo's scratch name: refused, and left as it was.
+  mem.SetFile("/r/new.dbt", "someone's");
+  std::vector<FileMove> moves;
+  EXPECT_FALSE((*t)->PackTo("/r/new.dbf", &moves).ok());
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(Contents(mem, "/r/new.dbt"), "someone's");
+  EXPECT_FALSE(mem.Exists("/r/new.dbf"));
+  EXPECT_EQ(Files(mem), before);
+
+  auto packed = (*t)->PackTo("/r/other.dbf", &moves);
+  ASSERT_TRUE(packed.ok()) << packed.status().ToString();
+  EXPECT_EQ(moves, (std::vector<FileMove>{{"/r/other.dbt", kMemo}, {"/r/other.dbf", kTable}}));
+  EXPECT_EQ(Files(mem), before);
+  EXPECT_EQ((*packed)->record_count(), 8u);
+  // The old table is still in use, its deleted record there.
+  ASSERT_TRUE((*t)->Goto(3).ok());
+  EXPECT_TRUE((*t)->deleted());
+  // Put in place by the caller and handed over.
+  ASSERT_TRUE(RenameAll(mem, moves).ok());
+  ASSERT_TRUE((*t)->TakeOver(std::move(*packed)).ok());
+  EXPECT_EQ((*t)->record_count(), 8u);
+  EXPECT_EQ((*t)->path(), kTable);
+  EXPECT_EQ(MemoOf(**t, 2), std::string(600, 'c'));
+  ASSERT_TRUE((*t)->SetMemo(2, "after").ok());
+  EXPECT_EQ(DirNames(mem), (std::vector<std::string>{"food.dbf", "food.dbt", "new.dbt"}));
+  // Still locked by this Table after the rename.
+  EXPECT_TRUE(Table::Open(mem, kTable).status().IsLocked());
+}
+
+TEST(RewriteAside, AKeepFilterLeavesOutTheRecordsItRefuses) {
+  MemFileSystem mem;
+  BuildFood(mem);
+  auto t = Table::Open(mem, kTable);
+  ASSERT_TRUE(t.ok());
+  std::vector<FileMove> moves;
+  // Keeps the undeleted records whose NAME does not end in "1" (1, 11).
+  auto packed = (*t)->PackTo("/r/k.dbf", &moves, [](std::string_view rec) {
+    return rec.substr(1, 12).find_last_not_of(' ') != std::string_view::npos &&
+           rec[1 + rec.substr(1, 12).find_last_not_of(' ')] != '1';
+  });
+  ASSERT_TRUE(packed.ok());
+  std::vector<std::string> names;
+  for (std::uint32_t r = 1; r <= (*packed)->record_count(); ++r) {
+    ASSERT_TRUE((*packed)->Goto(r).ok());
+    names.push_back((*packed)->GetString(0));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"item 2      ", "item 4      ", "item 5      ",
+                                             "item 7      ", "item 8      ", "item 10     "}));
+}
+
+TEST(RewriteLeftovers, FilesNamedLikeOldScratchFilesAreNeverReadRenamedOrRemoved) {
   MemFileSystem mem;
   BuildFood(mem);
   const Pair old = Files(mem);
-  // Committed: both ".new" files there (the crash came before the renames).
+  // A complete table and memo under the names older versions finished
+  // rewrites from, and a scratch-like file.
   mem.SetFile("/r/food.dbt.new", old.dbt + "x");
-  mem.SetFile("/r/food.dbf.new", old.dbf);
+  mem.SetFile("/r/food.dbf.new", "not a table at all");
   mem.SetFile("/r/food.dbf.tmp", "half written");
-  {
-    auto t = Table::Open(mem, kTable);
+  for (bool read_only : {false, true}) {
+    auto t = Table::Open(mem, kTable, {.read_only = read_only});
     ASSERT_TRUE(t.ok()) << t.status().ToString();
+    EXPECT_EQ((*t)->record_count(), 12u);
   }
-  EXPECT_EQ(Contents(mem, kMemo), old.dbt + "x");
-  EXPECT_EQ(DirNames(mem), (std::vector<std::string>{"food.dbf", "food.dbt"}));
-  // Only the memo renamed so far: the table's ".new" finishes it.
-  mem.SetFile("/r/food.dbf.new", old.dbf + "");
   {
     auto t = Table::Open(mem, kTable);
     ASSERT_TRUE(t.ok());
+    ASSERT_TRUE((*t)->Pack().ok());
+    ASSERT_TRUE((*t)->Zap().ok());
   }
-  EXPECT_EQ(DirNames(mem), (std::vector<std::string>{"food.dbf", "food.dbt"}));
-  // Not committed: a memo ".new" alone is dropped, the old pair stays.
-  mem.SetFile("/r/food.dbt.new", "partial");
-  {
-    auto t = Table::Open(mem, kTable, {.read_only = true});
-    ASSERT_TRUE(t.ok());
-  }
-  EXPECT_EQ(Contents(mem, kMemo), old.dbt + "x");
-  EXPECT_EQ(DirNames(mem), (std::vector<std::string>{"food.dbf", "food.dbt"}));
-  // A table whose own name is gone but whose ".new" is complete.
-  ASSERT_TRUE(mem.Rename(kTable, "/r/food.dbf.new").ok());
-  auto t = Table::Open(mem, kTable);
-  ASSERT_TRUE(t.ok()) << t.status().ToString();
-  EXPECT_EQ((*t)->record_count(), 12u);
+  EXPECT_EQ(Contents(mem, "/r/food.dbt.new"), old.dbt + "x");
+  EXPECT_EQ(Contents(mem, "/r/food.dbf.new"), "not a table at all");
+  EXPECT_EQ(Contents(mem, "/r/food.dbf.tmp"), "half written");
+  // A table whose own name is gone is missing, whatever lies beside it.
+  ASSERT_TRUE(mem.Remove(kTable).ok());
+  mem.SetFile("/r/food.dbf.new", old.dbf);
+  EXPECT_TRUE(Table::Open(mem, kTable).status().IsNotFound());
+  EXPECT_EQ(Contents(mem, "/r/food.dbf.new"), old.dbf);
 }
 
 TEST(RewriteRecovery, ARunningRewriteOfAnotherProgramIsLeftAlone) {

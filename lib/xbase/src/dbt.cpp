@@ -57,10 +57,14 @@ Result<std::unique_ptr<MemoFile>> MemoFile::Open(FileSystem& fs, const std::stri
 }
 
 Result<std::unique_ptr<MemoFile>> MemoFile::Create(FileSystem& fs, const std::string& path) {
-  auto file = fs.Open(path, OpenMode::kCreate);
+  auto file = fs.Open(path, OpenMode::kCreateExclusive);
   if (!file.ok()) return file.status();
   Status s = (*file)->WriteAt(0, HeaderBytes(1));
-  if (!s.ok()) return s;
+  if (!s.ok()) {
+    file->reset();
+    (void)fs.Remove(path);  // a new file: ours
+    return s;
+  }
   std::unique_ptr<MemoFile> m(new MemoFile());
   m->path_ = path;
   m->file_ = std::move(*file);

@@ -1,6 +1,9 @@
 // Helpers over any FileSystem: path splitting that understands both the
 // host's "/" and the DOS "\" forms, whole-file reads, and the scratch file
 // plus rename that every whole-file rewrite goes through.
+#include <cstdio>
+#include <random>
+
 #include "xbase/file_system.h"
 
 namespace xbase {
@@ -43,7 +46,36 @@ bool WildcardMatch(std::string_view p, std::string_view n) {
   return pi == p.size();
 }
 
-std::string ScratchPathFor(std::string_view path) { return std::string(path) + ".tmp"; }
+std::string RandomScratchNamer::ScratchFor(const std::string& path) {
+  const std::size_t sep = path.find_last_of("/\\:");
+  const std::size_t name_at = sep == std::string::npos ? 0 : sep + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_at) dot = path.size();
+  static std::mt19937 gen{std::random_device{}()};
+  for (;;) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, ".%08X", static_cast<unsigned>(gen()));
+    std::string name = path.substr(0, dot) + hex + path.substr(dot);
+    // Taken names are passed over; the exclusive create refuses one taken
+    // meanwhile.
+    if (!fs_.Exists(name)) return name;
+  }
+}
+
+Status RenameAll(FileSystem& fs, const std::vector<FileMove>& moves) {
+  std::vector<std::string> dirs;
+  for (const FileMove& m : moves) {
+    if (Status s = fs.Rename(m.from, m.to); !s.ok()) return s;
+    std::string dir = DirectoryOf(m.to);
+    bool seen = false;
+    for (const std::string& d : dirs) seen = seen || d == dir;
+    if (!seen) dirs.push_back(std::move(dir));
+  }
+  for (const std::string& dir : dirs) {
+    if (Status s = fs.SyncDir(dir); !s.ok()) return s;
+  }
+  return Status::Ok();
+}
 
 Result<std::string> ReadWholeFile(FileSystem& fs, const std::string& path, std::uint64_t limit) {
   auto file = fs.Open(path, OpenMode::kRead);
@@ -68,9 +100,21 @@ Status CommitScratch(FileSystem& fs, File& scratch, const std::string& scratch_p
   return fs.SyncDir(DirectoryOf(path));
 }
 
+Status WriteNewFile(FileSystem& fs, const std::string& path, std::string_view contents) {
+  auto file = fs.Open(path, OpenMode::kCreateExclusive);
+  if (!file.ok()) return file.status();
+  Status s = (*file)->WriteAt(0, contents);
+  if (s.ok()) s = (*file)->Sync();
+  if (!s.ok()) {
+    file->reset();
+    (void)fs.Remove(path);
+  }
+  return s;
+}
+
 Status WriteFileAtomically(FileSystem& fs, const std::string& path, std::string_view contents) {
-  const std::string scratch_path = ScratchPathFor(path);
-  auto file = fs.Open(scratch_path, OpenMode::kCreate);
+  const std::string scratch_path = RandomScratchNamer(fs).ScratchFor(path);
+  auto file = fs.Open(scratch_path, OpenMode::kCreateExclusive);
   if (!file.ok()) return file.status();
   Status s = (*file)->WriteAt(0, contents);
   if (!s.ok()) {

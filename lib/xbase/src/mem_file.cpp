@@ -66,8 +66,8 @@ bool MemNameMatches(std::string_view pattern, std::string_view name) {
   return WildcardMatch(pattern, name);
 }
 
-Status SaveMem(FileSystem& fs, const std::string& path, const std::vector<MemVar>& vars,
-               std::string_view pattern) {
+Result<std::string> MemFileBytes(const std::string& path, const std::vector<MemVar>& vars,
+                                 std::string_view pattern) {
   std::string out;
   for (const MemVar& v : vars) {
     if (v.type == MemVar::Type::kNone || !WildcardMatch(pattern, v.name)) continue;
@@ -107,7 +107,14 @@ Status SaveMem(FileSystem& fs, const std::string& path, const std::vector<MemVar
     }
   }
   out.push_back(kEnd);
-  return WriteFileAtomically(fs, path, out);
+  return out;
+}
+
+Status SaveMem(FileSystem& fs, const std::string& path, const std::vector<MemVar>& vars,
+               std::string_view pattern) {
+  Result<std::string> bytes = MemFileBytes(path, vars, pattern);
+  if (!bytes.ok()) return bytes.status();
+  return WriteFileAtomically(fs, path, *bytes);
 }
 
 Result<std::vector<MemVar>> ParseMem(std::string_view bytes, const std::string& name) {

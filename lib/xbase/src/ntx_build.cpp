@@ -2,8 +2,10 @@
 // entries one at a time and puts them in order through an NtxSorter (sorted
 // runs in bounded memory, spilled to scratch files and merged when they do
 // not fit); the merged stream goes straight into an NtxTreeWriter, which
-// lays the pages out bottom-up in the new file.  The new file is written
-// beside the old one as path + ".tmp", synced and renamed over it.
+// lays the pages out bottom-up in the new file.  Finish writes the new file
+// under a fresh scratch name beside the old one, syncs it and renames it
+// over; FinishNew writes it at the builder's path itself, for callers that
+// put it in place.
 #include <algorithm>
 
 #include "ntx_format.h"
@@ -92,28 +94,42 @@ Status NtxBuilder::Add(std::string_view key, std::uint32_t recno) {
 
 std::size_t NtxBuilder::runs_written() const { return impl_->sorter.runs_written(); }
 
-Result<std::unique_ptr<NtxIndex>> NtxBuilder::Finish() {
+Status NtxBuilder::WriteTo(const std::string& target) {
   Impl& b = *impl_;
   if (b.finished) return Status::InvalidArgument(b.path + ": the index build is finished");
   b.finished = true;
   Status s = b.sorter.Seal();
-  const std::string temp = ScratchPathFor(b.path);
   std::unique_ptr<File> file;
   if (s.ok()) {
-    Result<std::unique_ptr<File>> f = b.fs.Open(temp, OpenMode::kCreate);
+    Result<std::unique_ptr<File>> f = b.fs.Open(target, OpenMode::kCreateExclusive);
     if (f.ok()) file = std::move(f.value()); else s = f.status();
   }
   if (s.ok()) {
     s = b.WriteFile(*file);
+    if (s.ok()) s = file->Sync();
     if (!s.ok()) {
       file.reset();
-      (void)b.fs.Remove(temp);
+      (void)b.fs.Remove(target);
     }
   }
   b.sorter.RemoveScratch();
-  if (!s.ok()) return s;
-  if (Status c = CommitScratch(b.fs, *file, temp, b.path); !c.ok()) return c;
-  file.reset();
+  return s;
+}
+
+Result<std::unique_ptr<NtxIndex>> NtxBuilder::Finish() {
+  Impl& b = *impl_;
+  const std::string temp = RandomScratchNamer(b.fs).ScratchFor(b.path);
+  if (Status s = WriteTo(temp); !s.ok()) return s;
+  if (Status s = RenameAll(b.fs, {{temp, b.path}}); !s.ok()) {
+    if (b.fs.Exists(temp)) (void)b.fs.Remove(temp);
+    return s;
+  }
+  return NtxIndex::OpenFile(b.fs, b.path, true, false);
+}
+
+Result<std::unique_ptr<NtxIndex>> NtxBuilder::FinishNew() {
+  Impl& b = *impl_;
+  if (Status s = WriteTo(b.path); !s.ok()) return s;
   return NtxIndex::OpenFile(b.fs, b.path, true, false);
 }
 

@@ -34,6 +34,13 @@ struct Area {
   std::optional<Expr> relation;
   int relation_into = 0;  // child area (1 .. 6) of `relation`
   bool bof = false;
+  // A rewrite written as new files (PackAside, ZapAside, IndexAside),
+  // waiting for its caller to put them in place and call TakeRewritten:
+  // the new table (none after IndexAside alone), the new indexes and the
+  // names they will have.
+  std::unique_ptr<Table> pending_table;
+  std::vector<std::unique_ptr<AreaIndex>> pending_indexes;
+  std::vector<std::string> pending_index_paths;
 
   bool used() const { return table != nullptr; }
   AreaIndex* order() const { return indexes.empty() ? nullptr : indexes.front().get(); }
@@ -98,12 +105,21 @@ class Workspace::Impl {
   // Builds index `path` on `key` over area n's records and returns it open.
   // `like`: an open index whose key size and layout the new file keeps (for
   // PACK's rebuild); nullptr: sized for the expression.
+  // With `new_file` the file is written at `path` itself, which must not
+  // exist (NtxBuilder::FinishNew), else under a scratch name and renamed.
   Result<std::unique_ptr<AreaIndex>> BuildIndex(int n, const Expr& key, const std::string& path,
-                                                const AreaIndex* like);
+                                                const AreaIndex* like, bool new_file = false);
   // Opens index `path` for area n (writable, checked whole), parsing its key.
   Result<std::unique_ptr<AreaIndex>> OpenIndex(int n, const std::string& path);
-  // PACK (keep_records) or ZAP of area n's table, rebuilding its open
-  // indexes with their files' key sizes and layouts.
+  // PACK (keep_records, leaving out what `keep` refuses too) or ZAP of area
+  // n's table, rebuilding its open indexes with their files' key sizes and
+  // layouts, written as new files under `namer`'s names and left pending
+  // in the area; *moves gets their renames, the indexes' first.
+  Status WriteAside(int n, bool keep_records, ScratchNamer& namer, std::vector<FileMove>* moves,
+                    const RecordFilter& keep);
+  // The pending files of area n in use under their real names.
+  Status TakeRewritten(int n);
+  // PACK or ZAP put in place at once (Workspace::Pack, Zap).
   Status Rewrite(int n, bool keep_records);
 
  private:

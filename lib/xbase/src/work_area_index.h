@@ -26,6 +26,8 @@ class AreaIndex {
         for_(std::move(for_cond)) {}
 
   const std::string& path() const { return ntx_->path(); }
+  // The file was renamed to `path` (NtxIndex::Renamed).
+  void Renamed(std::string path) { ntx_->Renamed(std::move(path)); }
   const std::string& key_text() const { return ntx_->header().key_expr; }
   int key_size() const { return ntx_->key_size(); }
   ValueType type() const { return type_; }

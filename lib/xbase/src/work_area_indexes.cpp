@@ -4,12 +4,13 @@
 // INDEX ON evaluates the key on every record (deleted ones included, as
 // xBase does) and feeds each entry to an NtxBuilder as the record is read,
 // so the memory of the build does not grow with the table; the builder
-// sorts them in bounded runs and writes the new file beside the old one
-// before renaming it over, and the result is opened.  PACK and ZAP build
-// every open index anew the same way (keeping each file's key size and
-// layout) from the records that remain, then rewrite the table
-// (Table::Pack / Zap, each a whole-file rewrite), then put the new indexes
-// in place.
+// sorts them in bounded runs and writes the new file under a scratch name,
+// and the result is opened.  PACK and ZAP build every open index anew the
+// same way (keeping each file's key size and layout) from the records that
+// remain, and write the table anew (Table::PackTo / ZapTo), all as new
+// files under scratch names.  The ...Aside operations leave them there for
+// their caller to put in place as one; Pack, Zap and IndexOn rename them
+// over the old files at once.
 #include <algorithm>
 #include <cstdio>
 
@@ -57,7 +58,8 @@ Result<std::unique_ptr<AreaIndex>> Workspace::Impl::OpenIndex(int n, const std::
 
 Result<std::unique_ptr<AreaIndex>> Workspace::Impl::BuildIndex(int n, const Expr& key,
                                                                const std::string& path,
-                                                               const AreaIndex* like) {
+                                                               const AreaIndex* like,
+                                                               bool new_file) {
   Area& a = area(n);
   Table& t = *a.table;
   Fields blank(*this, n, true);
@@ -102,7 +104,7 @@ Result<std::unique_ptr<AreaIndex>> Workspace::Impl::BuildIndex(int n, const Expr
     s = (*builder)->Add(NtxKey(*v, spec.key_size, spec.decimals), r);
     if (!s.ok()) return s;
   }
-  Result<std::unique_ptr<NtxIndex>> ntx = (*builder)->Finish();
+  Result<std::unique_ptr<NtxIndex>> ntx = new_file ? (*builder)->FinishNew() : (*builder)->Finish();
   if (!ntx.ok()) return ntx.status();
   return std::make_unique<AreaIndex>(std::move(ntx.value()), key, shape->type, std::move(for_cond));
 }
@@ -141,21 +143,43 @@ Status Workspace::IndexOn(std::string_view key_expr, const std::string& path) {
   return impl_->GoTop(selected());
 }
 
-// PACK (keep_records) and ZAP with the open indexes.  The new index files
-// are built first, from the records that will remain and the numbers they
-// will have, under scratch names beside the old ones; then the table is
-// rewritten; only then are the new indexes renamed over the old ones.  A
-// failure before the table's rewrite leaves table and indexes as they were.
-// A crash after it, before the directory holding the renamed indexes is
-// synced, can bring an old index back beside the new table: two files are
-// never replaced as one.
-Status Workspace::Impl::Rewrite(int n, bool keep_records) {
+Status Workspace::IndexAside(std::string_view key_expr, const std::string& path, ScratchNamer& namer,
+                             std::vector<FileMove>* moves) {
+  Area& a = impl_->current();
+  if (!a.used()) return NoTable(selected());
+  Result<Expr> key = Expr::Parse(key_expr);
+  if (!key.ok()) return key.status();
+  const std::string real = WithDefaultExtension(path, ".NTX");
+  const std::string scratch = namer.ScratchFor(real);
+  const std::uint32_t saved = a.table->recno();
+  Result<std::unique_ptr<AreaIndex>> index =
+      impl_->BuildIndex(selected(), *key, scratch, nullptr, /*new_file=*/true);
+  Status back = a.table->Goto(saved);
+  if (!index.ok()) return index.status();
+  a.pending_indexes.push_back(std::move(index.value()));
+  a.pending_index_paths.push_back(real);
+  moves->push_back({scratch, real});
+  return back;
+}
+
+// The new index files are built first, from the records that will remain
+// and the numbers they will have, then the table; every one is a new file
+// under its scratch name, synced.  A failure removes them and leaves the
+// area on its old files.
+Status Workspace::Impl::WriteAside(int n, bool keep_records, ScratchNamer& namer,
+                                   std::vector<FileMove>* moves, const RecordFilter& keep) {
   Area& a = area(n);
   Table& t = *a.table;
+  if (a.pending_table)
+    return Status::InvalidArgument("work area " + std::to_string(n) +
+                                   " has a rewrite waiting to be put in place");
+  std::vector<std::string> scratch;
+  for (const std::unique_ptr<AreaIndex>& index : a.indexes) scratch.push_back(namer.ScratchFor(index->path()));
+  const std::string table_scratch = namer.ScratchFor(t.path());
   // One build per index, fed as the records are read.
   std::vector<std::unique_ptr<NtxBuilder>> builders;
-  for (const std::unique_ptr<AreaIndex>& index : a.indexes) {
-    const NtxHeader& h = index->header();
+  for (std::size_t k = 0; k < a.indexes.size(); ++k) {
+    const NtxHeader& h = a.indexes[k]->header();
     NtxSpec spec;
     spec.key_expr = h.key_expr;
     spec.key_size = h.key_size;
@@ -163,7 +187,7 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
     spec.unique = h.unique;
     spec.descending = h.descending;
     spec.for_expr = h.for_expr;
-    Result<std::unique_ptr<NtxBuilder>> b = NtxBuilder::Start(fs_, index->path() + ".new", spec);
+    Result<std::unique_ptr<NtxBuilder>> b = NtxBuilder::Start(fs_, scratch[k], spec);
     if (!b.ok()) return b.status();
     builders.push_back(std::move(b.value()));
   }
@@ -175,6 +199,7 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
       Status s = t.Goto(r);
       if (!s.ok()) return s;
       if (t.deleted()) continue;
+      if (keep && !keep(t.record())) continue;
       ++kept;
       for (std::size_t k = 0; k < a.indexes.size(); ++k) {
         Result<std::optional<std::string>> key = EntryKey(n, *a.indexes[k]);
@@ -186,62 +211,144 @@ Status Workspace::Impl::Rewrite(int n, bool keep_records) {
     }
   }
 
-  std::vector<std::string> scratch;
+  std::vector<std::unique_ptr<AreaIndex>> built;
   auto discard = [&](Status s) {
-    for (const std::string& p : scratch) (void)fs_.Remove(p);
+    built.clear();
+    for (std::size_t k = 0; k < builders.size(); ++k) {
+      if (builders[k] == nullptr) (void)fs_.Remove(scratch[k]);  // finished: the file is ours
+    }
     return s;
   };
   for (std::size_t k = 0; k < a.indexes.size(); ++k) {
-    // Noted first: a build whose last directory sync fails leaves its file.
-    scratch.push_back(a.indexes[k]->path() + ".new");
-    Result<std::unique_ptr<NtxIndex>> built = builders[k]->Finish();
+    Result<std::unique_ptr<NtxIndex>> ntx = builders[k]->FinishNew();
+    if (!ntx.ok()) {
+      builders[k].reset();  // FinishNew left nothing
+      builders.resize(k);
+      return discard(ntx.status());
+    }
     builders[k].reset();
-    if (!built.ok()) return discard(built.status());
+    const AreaIndex& old = *a.indexes[k];
+    std::optional<Expr> for_cond;
+    if (old.for_condition()) for_cond.emplace(*old.for_condition());
+    built.push_back(std::make_unique<AreaIndex>(std::move(ntx.value()), old.key(), old.type(),
+                                                std::move(for_cond)));
   }
+  std::vector<FileMove> table_moves;
+  Result<std::unique_ptr<Table>> rewritten =
+      keep_records ? t.PackTo(table_scratch, &table_moves, keep) : t.ZapTo(table_scratch, &table_moves);
+  if (!rewritten.ok()) return discard(rewritten.status());
 
-  Status s = keep_records ? t.Pack() : t.Zap();
-  if (!s.ok()) return discard(s);
+  for (std::size_t k = 0; k < a.indexes.size(); ++k) moves->push_back({scratch[k], a.indexes[k]->path()});
+  for (FileMove& m : table_moves) moves->push_back(std::move(m));
+  a.pending_table = std::move(rewritten.value());
+  a.pending_indexes = std::move(built);
+  a.pending_index_paths.clear();
+  for (const std::unique_ptr<AreaIndex>& index : a.indexes) a.pending_index_paths.push_back(index->path());
+  return Status::Ok();
+}
 
-  // Past the table's commit: put every new index in place even when one
-  // step fails (each failure is tried once more).  An old index that cannot
-  // be replaced no longer matches the table; it is removed, so that it is
-  // rebuilt as a missing index rather than used wrong.
-  Status result;
-  std::vector<std::string> paths;
-  for (std::size_t k = 0; k < a.indexes.size(); ++k) {
-    const std::string path = a.indexes[k]->path();
-    Status r = fs_.Rename(scratch[k], path);
-    if (!r.ok()) r = fs_.Rename(scratch[k], path);
+Status Workspace::Impl::TakeRewritten(int n) {
+  Area& a = area(n);
+  Status s;
+  if (a.pending_table) s = a.table->TakeOver(std::move(a.pending_table));
+  a.pending_table.reset();
+  for (std::size_t k = 0; k < a.pending_indexes.size(); ++k) a.pending_indexes[k]->Renamed(a.pending_index_paths[k]);
+  if (!a.pending_indexes.empty() || s.ok()) a.indexes = std::move(a.pending_indexes);
+  a.pending_indexes.clear();
+  a.pending_index_paths.clear();
+  return s;
+}
+
+// PACK and ZAP put in place by the engine itself: the table (memo file
+// first) is renamed first, then each index.  A failure before the table's
+// rename leaves table and indexes as they were.  After it, every new index
+// is put in place even when one step fails (each failure is tried once
+// more); an old index that cannot be replaced no longer matches the table,
+// so it is removed, to be rebuilt as a missing index rather than used wrong.
+// Two files are never replaced as one here: a caller that needs that uses
+// PackAside / ZapAside with a commit of its own.
+Status Workspace::Impl::Rewrite(int n, bool keep_records) {
+  Area& a = area(n);
+  RandomScratchNamer namer(fs_);
+  std::vector<FileMove> moves;
+  Status s = WriteAside(n, keep_records, namer, &moves, {});
+  if (!s.ok()) return s;
+  const std::size_t indexes = a.pending_indexes.size();
+  const std::vector<FileMove> index_moves(moves.begin(), moves.begin() + static_cast<long>(indexes));
+  const std::vector<FileMove> table_moves(moves.begin() + static_cast<long>(indexes), moves.end());
+  s = RenameAll(fs_, table_moves);
+  if (!s.ok() && fs_.Exists(table_moves.back().from)) {
+    a.pending_table.reset();
+    a.pending_indexes.clear();
+    a.pending_index_paths.clear();
+    for (const FileMove& m : moves) {
+      if (fs_.Exists(m.from)) (void)fs_.Remove(m.from);
+    }
+    return s;
+  }
+  Status result = s;
+  std::vector<std::size_t> placed;
+  for (std::size_t k = 0; k < index_moves.size(); ++k) {
+    const FileMove& m = index_moves[k];
+    Status r = fs_.Rename(m.from, m.to);
+    if (!r.ok()) r = fs_.Rename(m.from, m.to);
     if (r.ok()) {
-      paths.push_back(path);
+      placed.push_back(k);
       continue;
     }
-    (void)fs_.Remove(scratch[k]);
-    (void)fs_.Remove(path);
+    (void)fs_.Remove(m.from);
+    (void)fs_.Remove(m.to);
     if (result.ok())
-      result = Status::IOError("index " + path + " could not be rebuilt and was removed after " +
+      result = Status::IOError("index " + m.to + " could not be rebuilt and was removed after " +
                                    (keep_records ? "PACK" : "ZAP") + ": " + r.message(),
                                r.os_error());
   }
   std::vector<std::string> dirs;
-  for (const std::string& path : paths) {
-    std::string dir = DirectoryOf(path);
+  for (std::size_t k : placed) {
+    std::string dir = DirectoryOf(index_moves[k].to);
     if (std::find(dirs.begin(), dirs.end(), dir) != dirs.end()) continue;
     dirs.push_back(dir);
     Status r = fs_.SyncDir(dir);
     if (!r.ok()) r = fs_.SyncDir(dir);
     if (!r.ok() && result.ok()) result = r;
   }
-  a.indexes.clear();
-  for (const std::string& path : paths) {
-    Result<std::unique_ptr<AreaIndex>> index = OpenIndex(n, path);
-    if (!index.ok()) {
-      a.indexes.clear();
-      return index.status();
-    }
-    a.indexes.push_back(std::move(index.value()));
+  // Only the indexes put in place stay open.
+  std::vector<std::unique_ptr<AreaIndex>> kept;
+  std::vector<std::string> kept_paths;
+  for (std::size_t k : placed) {
+    kept.push_back(std::move(a.pending_indexes[k]));
+    kept_paths.push_back(a.pending_index_paths[k]);
   }
-  return result;
+  a.pending_indexes = std::move(kept);
+  a.pending_index_paths = std::move(kept_paths);
+  Status taken = TakeRewritten(n);
+  return result.ok() ? taken : result;
+}
+
+Status Workspace::PackAside(ScratchNamer& namer, std::vector<FileMove>* moves, const RecordFilter& keep) {
+  Area& a = impl_->current();
+  if (!a.used()) return NoTable(selected());
+  const std::uint32_t saved = a.table->recno();
+  Status s = impl_->WriteAside(selected(), /*keep_records=*/true, namer, moves, keep);
+  Status back = impl_->Goto(selected(), saved);
+  return s.ok() ? back : s;
+}
+
+Status Workspace::ZapAside(ScratchNamer& namer, std::vector<FileMove>* moves) {
+  Area& a = impl_->current();
+  if (!a.used()) return NoTable(selected());
+  const std::uint32_t saved = a.table->recno();
+  Status s = impl_->WriteAside(selected(), /*keep_records=*/false, namer, moves, {});
+  Status back = impl_->Goto(selected(), saved);
+  return s.ok() ? back : s;
+}
+
+Status Workspace::TakeRewritten() {
+  Area& a = impl_->current();
+  if (!a.used()) return NoTable(selected());
+  Status s = impl_->TakeRewritten(selected());
+  Status top = impl_->GoTop(selected());
+  return s.ok() ? top : s;
 }
 
 Status Workspace::Pack() {

@@ -11,12 +11,15 @@
 // day.
 //
 // Whole-file rewrites (Create over an old file, Pack, Zap) write new files
-// beside the old ones and rename them over, after syncing them and before
-// syncing the directory, so a failure at any moment leaves the old or the
-// new files whole.  When a rewrite replaces a table and its memo file
-// together, the new pair is first given the names "<table>.new" and
-// "<memo>.new"; a crash between the two final renames is completed by the
-// next Open of the table.
+// under scratch names (created exclusively: never over an existing name or
+// through a link) and rename them over the old ones, after syncing them and
+// before syncing the directory, so each file is at any moment the old or
+// the new one whole.  A table and its memo file are two renames; a caller
+// that needs the pair (and its indexes) replaced as one uses CreateNew,
+// PackTo or ZapTo, which write the new files under names it gives and
+// rename nothing, puts them in place with a commit of its own, and hands
+// them over with TakeOver or Renamed.  Open never renames or removes any
+// file: files a rewrite left behind are its caller's to clear.
 //
 // Locking: an open Table holds an advisory lock on its .DBF (exclusive when
 // writable, shared when read-only) until it is destroyed.  Opening a table
@@ -85,6 +88,10 @@ class RecordLayout {
   std::vector<std::size_t> offsets_;
 };
 
+// Which records a PACK keeps besides leaving out the deleted ones: given a
+// record's bytes (the deletion flag, then the fields), true to keep it.
+using RecordFilter = std::function<bool(std::string_view record)>;
+
 // The .DBT path of a table path: its extension replaced by DBT in the case of
 // the extension's first letter ("x.dbf" -> "x.dbt"), or ".DBT" appended.
 std::string MemoPathFor(std::string_view table_path);
@@ -108,8 +115,7 @@ class Table {
   // damaged or foreign file; Locked when another Table holds it.  A
   // read-only open of a table whose header counts more records than the
   // file holds reads the whole records there are (a writable open fails).
-  // Leftovers of an interrupted rewrite are finished or removed first
-  // (table_rewrite.h).  The current record is record 1 (the phantom record
+  // The current record is record 1 (the phantom record
   // of an empty table).  REQUIRES: `fs` outlives the Table.
   static Result<std::unique_ptr<Table>> Open(FileSystem& fs, const std::string& path,
                                              OpenOptions options);
@@ -140,6 +146,11 @@ class Table {
   // must not be open for writing elsewhere).
   static Result<std::unique_ptr<Table>> CreateFrom(FileSystem& fs, const std::string& path,
                                                    const std::string& structure_path);
+  // Create as new files: the table at `path` and, with an M field, its memo
+  // file at MemoPathFor(path), neither of which may exist (each created
+  // exclusively), both synced; nothing is renamed.
+  static Result<std::unique_ptr<Table>> CreateNew(FileSystem& fs, const std::string& path,
+                                                  const std::vector<FieldDef>& fields);
 
   // ---- Structure --------------------------------------------------------------
 
@@ -237,6 +248,24 @@ class Table {
   // ZAP: rewrites the table (and memo file) empty, the same way.
   Status Zap();
 
+  // PACK and ZAP written as new files for a caller that puts them in place:
+  // the new table at `new_path` and its memo file at MemoPathFor(new_path)
+  // (neither may exist; each created exclusively), both synced, returned
+  // open (and locked) on those names; nothing is renamed, and this Table and
+  // its files stay as they were.  *moves gets the renames that put them in
+  // place: the memo file's, then the table's.  With `keep`, PACK also leaves
+  // out the records it refuses.  On failure nothing new is left.
+  Result<std::unique_ptr<Table>> PackTo(const std::string& new_path, std::vector<FileMove>* moves,
+                                        const RecordFilter& keep = {});
+  Result<std::unique_ptr<Table>> ZapTo(const std::string& new_path, std::vector<FileMove>* moves);
+  // After the caller made the moves of `rewritten` (from PackTo or ZapTo):
+  // this Table goes on with the new files under its own path, the current
+  // record record 1; the lock stays with the file.
+  Status TakeOver(std::unique_ptr<Table> rewritten);
+  // After the caller renamed this table's file to `path` (and its memo file
+  // to MemoPathFor(path)): the table goes by that name.
+  Status Renamed(const std::string& path);
+
   // TEST_...: the memo file, for tests of block placement.
   MemoFile* TEST_memo() { return memo_.get(); }
 
@@ -251,10 +280,16 @@ class Table {
   // count runs past its end instead of failing.
   static Result<std::unique_ptr<Table>> Load(FileSystem& fs, const std::string& path,
                                              std::unique_ptr<File> file, bool read_only);
-  // Writes a new table of the same structure through the rewrite protocol
-  // (table_rewrite.h): with `keep_records` the records not marked deleted
-  // and their memos (PACK), else none (ZAP); then takes the new files over.
-  Status Rewrite(bool keep_records);
+  // Writes a new table of the same structure at `new_path` (table_rewrite.h):
+  // with `keep_records` the records not marked deleted that `keep` accepts,
+  // and their memos (PACK), else none (ZAP).
+  Result<std::unique_ptr<Table>> WriteRewrite(bool keep_records, const std::string& new_path,
+                                              std::vector<FileMove>* moves, const RecordFilter& keep);
+  // PACK / ZAP under a RandomScratchNamer's names, put in place at once.
+  Status RewriteInPlace(bool keep_records);
+  // Makes `moves` (memo, then table) and takes `rewritten` over; on a failure
+  // before the table's rename, the old files stay in use.
+  Status PutInPlace(std::unique_ptr<Table> rewritten, const std::vector<FileMove>& moves);
   Status WriteRecord();
   Status TouchHeader(bool count_changed);
   Status CheckWritable(int field, char type) const;

@@ -35,8 +35,9 @@ class MemoFile {
   static Result<std::unique_ptr<MemoFile>> Open(FileSystem& fs, const std::string& path,
                                                 bool read_only);
   // Creates an empty memo file (exactly the 512-byte header, next free block
-  // 1), replacing any old file of the name.  Not a whole-file rewrite: the
-  // callers that replace a memo file write it under a scratch name.
+  // 1) as a new file: AlreadyExists-style failure from the file system when
+  // the name exists (a link is never followed).  The callers that replace a
+  // memo file write it under a scratch name.
   static Result<std::unique_ptr<MemoFile>> Create(FileSystem& fs, const std::string& path);
 
   const std::string& path() const { return path_; }

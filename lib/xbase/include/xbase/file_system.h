@@ -35,7 +35,8 @@ enum class OpenMode {
   kRead,             // existing file, read only
   kReadWrite,        // existing file
   kCreate,           // create or truncate, read and write
-  kCreateExclusive,  // create; fails when the name exists (also a link)
+  kCreateExclusive,  // create; fails when the name exists (also a link, which
+                     // is never followed: a scratch file is always a new file)
 };
 
 class FileSystem {
@@ -89,9 +90,48 @@ std::string DirectoryOf(std::string_view path);
 // "Recipes.DBT").
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
-// The name of the scratch file a whole-file rewrite of `path` writes first
-// (beside it, in the same directory, so the rename stays on one file system).
-std::string ScratchPathFor(std::string_view path);
+// ---- Scratch files of whole-file rewrites ------------------------------------
+//
+// A whole-file rewrite writes its new files under scratch names and only
+// then renames them over the files they replace.  The engine has no scratch
+// names of its own: a ScratchNamer gives them.  Every scratch file is
+// created exclusively (kCreateExclusive), so a name that exists, a user's
+// file or a link, is never written, read or removed by a rewrite.
+
+// One file of a rewrite: `from`, the new file (complete and synced), is to be
+// renamed over `to`.
+struct FileMove {
+  std::string from, to;
+  bool operator==(const FileMove&) const = default;
+};
+
+class ScratchNamer {
+ public:
+  virtual ~ScratchNamer() = default;
+  // The name under which the new version of `path` is written: a path of
+  // the same directory (so the rename stays on one file system) that no
+  // file has.  Called once for each file of a rewrite.
+  virtual std::string ScratchFor(const std::string& path) = 0;
+};
+
+// The namer of rewrites that put their files in place themselves (Pack,
+// Zap, IndexOn, Create without a namer): the file's base name, a dot and
+// eight random hexadecimal digits, then the file's extension
+// ("FOOD.DBF" -> "FOOD.3FA9C01B.DBF"), a name no file has yet.
+class RandomScratchNamer final : public ScratchNamer {
+ public:
+  explicit RandomScratchNamer(FileSystem& fs) : fs_(fs) {}
+  std::string ScratchFor(const std::string& path) override;
+
+ private:
+  FileSystem& fs_;
+};
+
+// Renames each move's `from` over its `to`, in order, then syncs each
+// directory once.  Each file is replaced whole; several files are not
+// replaced as one (a crash among the renames leaves some moved).  Stops at
+// the first failure.
+Status RenameAll(FileSystem& fs, const std::vector<FileMove>& moves);
 
 // Reads a whole file (at most `limit` bytes; InvalidArgument beyond that).
 Result<std::string> ReadWholeFile(FileSystem& fs, const std::string& path,
@@ -104,9 +144,14 @@ Result<std::string> ReadWholeFile(FileSystem& fs, const std::string& path,
 Status CommitScratch(FileSystem& fs, File& scratch, const std::string& scratch_path,
                      const std::string& path);
 
-// Whole-file rewrite of `path` with `contents`: a scratch file is written,
-// synced and renamed over the old file, so a failure at any moment leaves
-// either the old or the new file whole.
+// Whole-file rewrite of `path` with `contents`: a scratch file (named by a
+// RandomScratchNamer) is written, synced and renamed over the old file, so a
+// failure at any moment leaves either the old or the new file whole.
 Status WriteFileAtomically(FileSystem& fs, const std::string& path, std::string_view contents);
+
+// Writes `contents` as the new file `path`, which must not exist (created
+// exclusively, never through a link), and syncs it.  A failure removes what
+// was written.  For scratch files whose caller puts them in place.
+Status WriteNewFile(FileSystem& fs, const std::string& path, std::string_view contents);
 
 }  // namespace xbase

@@ -61,6 +61,10 @@ bool MemNameMatches(std::string_view pattern, std::string_view name);
 // empty or longer than 10 characters, or a text too long or holding a NUL.
 Status SaveMem(FileSystem& fs, const std::string& path, const std::vector<MemVar>& vars,
                std::string_view pattern = "*");
+// The bytes SaveMem writes (`path` names the file in errors), for a caller
+// that writes them under a scratch name of its own and puts them in place.
+Result<std::string> MemFileBytes(const std::string& path, const std::vector<MemVar>& vars,
+                                 std::string_view pattern = "*");
 
 // RESTORE FROM path: the variables the file holds, in file order.  A record
 // of an unknown type reads no value bytes and yields a variable of type

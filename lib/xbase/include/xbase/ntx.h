@@ -136,6 +136,9 @@ class NtxIndex {
 
   const NtxHeader& header() const { return header_; }
   const std::string& path() const { return path_; }
+  // The file was renamed to `path` (a scratch file put in place by its
+  // caller): the index goes by that name from now on.
+  void Renamed(std::string path) { path_ = std::move(path); }
   std::uint16_t key_size() const { return header_.key_size; }
   // The key cut or padded with blanks to the key size.
   std::string Normalize(std::string_view key) const;
@@ -209,9 +212,10 @@ class NtxIndex {
 // fit in one run writes no scratch file, and the file is the same byte for
 // byte however many runs it took.
 //
-// The file is written beside `path` as path + ".tmp", synced, renamed over
-// any old file and the directory synced, so a failure at any moment leaves
-// the old file whole (or, after the rename, the new one).  Every scratch
+// Finish writes the file beside `path` under a fresh scratch name
+// (RandomScratchNamer), syncs it, renames it over any old file and syncs the
+// directory, so a failure at any moment leaves the old file whole (or,
+// after the rename, the new one).  FinishNew writes it at `path` itself.  Every scratch
 // file is removed on every way out: success, failure, and a builder
 // destroyed before Finish.
 class NtxBuilder {
@@ -235,6 +239,12 @@ class NtxBuilder {
   // once.  On failure `path` is as it was -- unless only the final sync of
   // the directory failed: then the new file is in place (not opened).
   Result<std::unique_ptr<NtxIndex>> Finish();
+  // Writes the file as the new file `path` (which must not exist: created
+  // exclusively, never through a link), syncs it, and returns it opened for
+  // writing; nothing is renamed.  For builds whose caller puts the file in
+  // place (its scratch runs lie beside `path` too).  On failure nothing of
+  // the build is left.  REQUIRES: called once, instead of Finish.
+  Result<std::unique_ptr<NtxIndex>> FinishNew();
 
   // Scratch runs written so far (0 when everything fitted in memory).
   std::size_t runs_written() const;
@@ -242,6 +252,8 @@ class NtxBuilder {
  private:
   struct Impl;
   explicit NtxBuilder(std::unique_ptr<Impl> impl);
+  // Seals the build and writes the file as the new file `target`, synced.
+  Status WriteTo(const std::string& target);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -32,9 +32,14 @@
 //
 // Durability: every change (append, field assignment, delete mark, pack,
 // zap, index update) has reached the operating system when the call returns.
-// PACK, ZAP, INDEX ON and CREATE write new files and rename them over the
-// old ones, so a failure at any moment leaves the old file or the new one
-// whole.
+// PACK, ZAP, INDEX ON and CREATE write new files under scratch names (each
+// created exclusively, never over an existing name or through a link),
+// sync them and rename them over the old ones, so a failure at any moment
+// leaves each file old or new and whole.  To replace several files as one
+// (a table, its memo file and its indexes, or several tables), PackAside,
+// ZapAside and IndexAside write the new files under names the caller's
+// ScratchNamer gives and rename nothing; the caller puts them in place with
+// a commit of its own and then calls TakeRewritten.
 //
 // Locking: an open table holds an advisory lock on its .DBF and an open
 // index on its .NTX; a second program, a second Workspace, or another area
@@ -213,6 +218,29 @@ class Workspace {
   Status Pack();
   // ZAP: removes every record, empties the memo file and the open indexes.
   Status Zap();
+  // ---- Rewrites put in place by the caller -------------------------------
+  // PACK / ZAP of the current area written as new files: the table (and
+  // memo file) and every open index rebuilt, each a new file named by
+  // `namer` (which must not exist), complete and synced.  *moves gets the
+  // renames that put them in place, the indexes' first, then the memo
+  // file's, the table's last.  Nothing is renamed and the area goes on with
+  // its old files (the pointer stays) until TakeRewritten; closing the area
+  // drops the new files' handles without removing them (the caller's
+  // names, the caller's files).  With `keep`, PACK also leaves out the
+  // records it refuses.  On failure nothing new is left and nothing is
+  // pending.  InvalidArgument while a table rewrite of the area is pending.
+  Status PackAside(ScratchNamer& namer, std::vector<FileMove>* moves, const RecordFilter& keep = {});
+  Status ZapAside(ScratchNamer& namer, std::vector<FileMove>* moves);
+  // INDEX ON key_expr TO path written as a new file named by `namer`;
+  // *moves gets its rename.  After TakeRewritten the area's indexes are the
+  // ones written aside (in the order written, the first controlling).
+  Status IndexAside(std::string_view key_expr, const std::string& path, ScratchNamer& namer,
+                    std::vector<FileMove>* moves);
+  // After the caller made every move of the area's rewrite: the area goes
+  // on with the new files under their real names (their locks stay with
+  // them) and goes to the top.
+  Status TakeRewritten();
+
   // COUNT: the number of visible records of the area.  The pointer stays.
   Result<std::uint32_t> Count();
   // Batched APPEND into the current area's table (xbase/table_append.h):
