@@ -45,10 +45,15 @@ int PRN_ASLE(Session& s, int which) {
 int PrintAislesFromMenu(Session& s) {
   const int which = WCH_DEV(s);
   if (which == 0) return -1;
-  aisle_table::Open(s, "MENU_ACT", aisle_table::Order::kAisleThenCategory);
-  PRN_ASLE(s, which);
-  s.db.CloseArea();
+  PrintAisles(s, which);
   return 0;
+}
+
+int PrintAisles(Session& s, int which) {
+  aisle_table::Open(s, "MENU_ACT", aisle_table::Order::kAisleThenCategory);
+  const int result = PRN_ASLE(s, which);
+  s.db.CloseArea();
+  return result;
 }
 
 }  // namespace pantrix

@@ -22,4 +22,9 @@ int PRN_ASLE(Session& s, int which);
 // and closes it.  Returns 0, or -1 for a cancelled device choice.
 int PrintAislesFromMenu(Session& s);
 
+// The printing of Aisles, Print once the device is known: AISLE.DBF opened
+// in area 1 with ASLE.NTX then CATEG.NTX, PRN_ASLE(which), area 1 closed.
+// Returns PRN_ASLE's result.
+int PrintAisles(Session& s, int which);
+
 }  // namespace pantrix

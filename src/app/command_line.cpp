@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/cmd.h"
+
 namespace pantrix {
 namespace {
 
@@ -9,6 +11,7 @@ constexpr const char* kHelp =
     "pantrix - meal planning and grocery shopping on a full-screen text terminal\n"
     "\n"
     "usage: pantrix [--help | --version]\n"
+    "       pantrix COMMAND [ARGS...]\n"
     "\n"
     "PANTRIX keeps your recipes, a master list of everything you buy with the\n"
     "store aisle of each category, a dated menu plan and a shopping list. It\n"
@@ -31,6 +34,11 @@ constexpr const char* kHelp =
     "                   Unset, each printout is a job for lp (the print\n"
     "                   spooler's default destination).\n"
     "\n"
+    "Commands run one piece of work without the screen and end:\n";
+
+constexpr const char* kHelpEnd =
+    "`pantrix help COMMAND` tells more of one.\n"
+    "\n"
     "See pantrix(1) for the keys.\n";
 
 }  // namespace
@@ -41,6 +49,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
   c.run = false;
   if (args.size() == 1 && args[0] == "--help") {
     c.out = kHelp;
+    for (const cli::Command* command : cli::Commands()) {
+      std::string name(command->name);
+      name.resize(13, ' ');
+      c.out += "  " + name + std::string(command->summary) + "\n";
+    }
+    c.out += "\n";
+    c.out += kHelpEnd;
   } else if (args.size() == 1 && args[0] == "--version") {
     c.out = std::string("pantrix ") + PANTRIX_VERSION + "\n";
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cmd.h"
 #include "app/command_line.h"
 #include "app/pantrix.h"
 #include "console/console.h"
@@ -16,8 +17,31 @@
 #include "xbase/dos_fs.h"
 #include "xbase/work_area.h"
 
+namespace {
+
+// Writes `text` whole to `stream`; false when it did not get out (a full
+// disk, a closed pipe).
+bool Put(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const pantrix::CommandLine line = pantrix::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && pantrix::cli::IsCommand(args[0])) {
+    // A command of the command line: no terminal at all.
+    pantrix::cli::Output io;
+    const int status = pantrix::cli::RunCommand(args, xbase::DosFileSystem::HostCurrentDirectory(), io);
+    const bool out_ok = Put(stdout, io.out) && std::fflush(stdout) == 0;
+    (void)Put(stderr, io.err);
+    if (!out_ok) {
+      std::fputs("pantrix: standard output could not be written\n", stderr);
+      return 1;
+    }
+    return status;
+  }
+  const pantrix::CommandLine line = pantrix::ReadCommandLine(args);
   if (!line.run) {
     std::fputs(line.out.c_str(), stdout);
     std::fputs(line.err.c_str(), stderr);

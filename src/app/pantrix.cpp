@@ -20,9 +20,8 @@ void RepairDirectory(Session& s, std::string& dir) {
   if (!s.fs.ISDIR(dir)) dir = CurrentDirectoryValue(s.fs);
 }
 
-}  // namespace
-
-void StartUpDefaults(Session& s) {
+// Steps 1 to 4 but 3's saving, which `save_first_run` asks for.
+void LoadDefaults(Session& s, bool save_first_run) {
   s.g = Globals{};
   s.g.SYS_COLOR = s.con.SETCOLOR();
   // A save of the defaults that a stop cut short is finished or cleared
@@ -36,10 +35,16 @@ void StartUpDefaults(Session& s) {
     s.g.DAT_DRV = CurrentDirectoryValue(s.fs);
     s.g.SYS_DRV = s.g.DAT_DRV;
     s.g.HARD_DRV = false;
-    SaveDefaults(s, kProc);
+    if (save_first_run) SaveDefaults(s, kProc);
   }
   FILL_NAMES(s, 0);
 }
+
+}  // namespace
+
+void StartUpDefaults(Session& s) { LoadDefaults(s, true); }
+
+void StartUpWithoutScreen(Session& s) { LoadDefaults(s, false); }
 
 void PANTRIX(Session& s) {
   StartUpDefaults(s);

@@ -35,4 +35,10 @@ namespace pantrix {
 // sysparm.mem read or written, the system paths built.
 void StartUpDefaults(Session& s);
 
+// The start-up of a command of the command line (no screen): step 1, step 2
+// as above, and step 4.  Without sysparm.mem both directories are the
+// current one and HARD_DRV is false for the run, but nothing is written: a
+// command changes no file it was not asked to change.  No system-file check.
+void StartUpWithoutScreen(Session& s);
+
 }  // namespace pantrix

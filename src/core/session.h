@@ -45,6 +45,18 @@ struct Globals {
   }
 };
 
+// A run with no one at the keys: a command of the command line (pantrix
+// COMMAND).  The features run as they do on the screen, except where a
+// person would be asked something: a printout for a file goes into
+// `printout` without the file-name window, and a table another running
+// copy holds is waited for up to `lock_wait` seconds (then the run ends
+// with the report line) instead of the Retry question.
+struct Unattended {
+  std::string* printout = nullptr;  // the bytes a file printout would get
+  double lock_wait = 5;             // seconds
+  double lock_waited = 0;           // seconds waited so far in this run
+};
+
 struct Session {
   console::Console& con;
   // The system's DOS paths (C:\FOOD\AISLE.DBF) on the host, with the DOS
@@ -52,6 +64,7 @@ struct Session {
   xbase::DosFileSystem& fs;
   xbase::Workspace& db;    // work areas 1 to 6
   Globals g;
+  Unattended* unattended = nullptr;  // set only by the command line
 };
 
 }  // namespace pantrix

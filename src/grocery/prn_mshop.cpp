@@ -90,10 +90,15 @@ int PRN_MSHOP(Session& s, int which) {
 int PrintMasterListFromMenu(Session& s) {
   const int which = WCH_DEV(s);
   if (which == 0) return -1;
-  masshop_table::Open(s, "MENU_ACT");
-  PRN_MSHOP(s, which);
-  s.db.CloseArea();
+  PrintMasterList(s, which);
   return 0;
+}
+
+int PrintMasterList(Session& s, int which) {
+  masshop_table::Open(s, "MENU_ACT");
+  const int result = PRN_MSHOP(s, which);
+  s.db.CloseArea();
+  return result;
 }
 
 }  // namespace pantrix

@@ -31,4 +31,9 @@ int PRN_MSHOP(Session& s, int which);
 // closes it.  Returns 0, or -1 for a cancelled device choice.
 int PrintMasterListFromMenu(Session& s);
 
+// The printing of Grocery, Print once the device is known: MASSHOP.DBF
+// opened in area 2 with ITEMNO.NTX, PRN_MSHOP(which), the area closed.
+// Returns PRN_MSHOP's result.
+int PrintMasterList(Session& s, int which);
+
 }  // namespace pantrix

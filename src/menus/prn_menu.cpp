@@ -83,7 +83,14 @@ int AskScope(Session& s) {
 int PRN_MENU(Session& s, int which) {
   const int scope = AskScope(s);
   if (scope == 0) return -1;
+  if (scope == 'A') return PrintMenus(s, which, std::nullopt);
+  const std::optional<DayRange> asked =
+      AskDayRange(s, "First day to print: ", "Last day to print: ", kConflictWait);
+  if (!asked) return 0;
+  return PrintMenus(s, which, asked);
+}
 
+int PrintMenus(Session& s, int which, const std::optional<DayRange>& scope) {
   PrintoutSpec spec;
   spec.proc = std::string(kProc);
   spec.printer_message = "MENU being sent to printer.";
@@ -91,17 +98,14 @@ int PRN_MENU(Session& s, int which) {
   spec.printer_margin = 3;
 
   DayRange range;
-  if (scope == 'A') {
+  if (!scope) {
     Check(s, kProc, s.db.GoTop());
     range.first = EntryDate(s);
     Check(s, kProc, s.db.GoBottom());
     range.last = EntryDate(s);
     spec.title = "ALL Menu Entries";
   } else {
-    const std::optional<DayRange> asked =
-        AskDayRange(s, "First day to print: ", "Last day to print: ", kConflictWait);
-    if (!asked) return 0;
-    range = *asked;
+    range = *scope;
     spec.title = "Menus for " + Trim(calendar::Dtoc(range.first)) + " TO " +
                  Trim(calendar::Dtoc(range.last));
   }

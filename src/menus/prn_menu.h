@@ -10,7 +10,10 @@
 // c is the left margin: 3 on the printer, 0 in a file and on the screen.
 #pragma once
 
+#include <optional>
+
 #include "core/session.h"
+#include "menus/day_range.h"
 
 namespace pantrix {
 
@@ -22,5 +25,12 @@ namespace pantrix {
 // Returns -1 after Esc at the scope or no file name, 0 after a date
 // conflict, 1 otherwise (printed, or refused with alert 6 or 25).
 int PRN_MENU(Session& s, int which);
+
+// The listing once its scope is known: every entry (no range: the title
+// "ALL Menu Entries", the days of the first and last entry) or those of
+// `range` ("Menus for " + first + " TO " + last; REQUIRES: first not later
+// than last).  Work area 4 current as for PRN_MENU.  Returns -1 when no
+// file name was given, 1 otherwise.
+int PrintMenus(Session& s, int which, const std::optional<DayRange>& range);
 
 }  // namespace pantrix

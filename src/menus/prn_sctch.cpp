@@ -1,6 +1,8 @@
 // PRN_SCTCH: the menu scratch sheet.
 #include "menus/prn_sctch.h"
 
+#include <string>
+
 #include "ui/output.h"
 #include "ui/pickers.h"
 
@@ -34,24 +36,38 @@ void WriteHeader(Printout& p) {
   for (std::string_view text : rows) p.Say(row++, col, text);
 }
 
+// A dated block's first line: the day in the DATE column, its name under
+// DAY (columns of the empty row after the course label).
+constexpr int kDateOffset = 1;
+constexpr int kDayOffset = 12;
+
 // One day's nine lines from row `top`.
-void WriteBlock(Printout& p, int top) {
+void WriteBlock(Printout& p, int top, const calendar::Date& day) {
   using T = ScratchTexts;
   const int col = p.margin();
   int row = top;
   p.Say(row++, col, T::kBlockRule);
   for (std::size_t course = 0; course < T::kCourses.size(); ++course) {
     p.Say(row, col, T::kCourses[course]);
-    p.Say(row++, col + static_cast<int>(T::kCourses[course].size()), T::kEmptyRow);
+    const int empty_col = col + static_cast<int>(T::kCourses[course].size());
+    if (course == 0 && !day.blank()) {
+      // The row's texts with the day written into their columns, in one piece.
+      std::string dated(T::kEmptyRow);
+      dated.replace(kDateOffset, 8, calendar::Dtoc(day));
+      dated.replace(kDayOffset, 3, calendar::Cdow(day).substr(0, 3));
+      p.Say(row++, empty_col, dated);
+    } else {
+      p.Say(row++, empty_col, T::kEmptyRow);
+    }
     p.Say(row++, col, course + 1 < T::kCourses.size() ? T::kCourseRule : T::kBlockRule);
   }
 }
 
-void WriteSheet(Printout& p) {
+void WriteSheet(Printout& p, const calendar::Date& first) {
   WriteHeader(p);
   int counter = kFirstBlockRow;
   for (int block = 0; block < kBlocks; ++block) {
-    WriteBlock(p, counter);
+    WriteBlock(p, counter, first + block);
     counter += kBlockStep;
     if (p.to_screen()) {
       // Each block alone on the screen: the next starts at the top.
@@ -66,8 +82,12 @@ void WriteSheet(Printout& p) {
 int PRN_SCTCH(Session& s) {
   const int device = WCH_DEV(s);
   if (device == 0) return -1;
+  return PrintScratchSheet(s, device);
+}
+
+int PrintScratchSheet(Session& s, int device, calendar::Date first) {
   Printout out(s, device, SheetSpec());
-  return out.Print(WriteSheet) == Printout::Prepared::kReady ? 1 : -1;
+  return out.Print([&first](Printout& p) { WriteSheet(p, first); }) == Printout::Prepared::kReady ? 1 : -1;
 }
 
 }  // namespace pantrix

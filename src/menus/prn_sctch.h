@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "calendar/date.h"
 #include "core/session.h"
 
 namespace pantrix {
@@ -36,5 +37,12 @@ struct ScratchTexts {
 // top).  Returns -1 when nothing was printed (Esc at the device question,
 // printer not ready, too little space, no file name), 1 otherwise.
 int PRN_SCTCH(Session& s);
+
+// The sheet once the device is known (1, 2 or 3); PRN_SCTCH's results
+// but -1 for Esc at the device question.  With a `first` day (not blank)
+// the five blocks are dated: each block's first line carries its day
+// (first, first + 1, ...) as MM/DD/YY in the DATE column and the first
+// three letters of its name under DAY.
+int PrintScratchSheet(Session& s, int device, calendar::Date first = {});
 
 }  // namespace pantrix

@@ -103,7 +103,41 @@ void PrintTagged(Session& s, Printout& out) {
   }
 }
 
+PrintoutSpec RecipeSpec(Session& s) {
+  PrintoutSpec spec;
+  spec.proc = std::string(kProc);
+  spec.printer_message = "Sending file to printer.";
+  spec.default_file = DefaultRecipeFileName(s);
+  spec.finish_screen_prompt = false;  // each choice ends with its own prompt
+  return spec;
+}
+
 }  // namespace
+
+int PrintRecipeContents(Session& s, int device) {
+  Printout out(s, device, RecipeSpec(s));
+  if (out.Prepare() != Printout::Prepared::kReady) return -1;
+  do {
+    out.Start();
+    (void)PRN_CON(s, out);
+  } while (!out.Finish());
+  return 1;
+}
+
+int PrintRecipeNumbers(Session& s, int device, const std::vector<std::uint32_t>& numbers) {
+  Printout out(s, device, RecipeSpec(s));
+  if (out.Prepare() != Printout::Prepared::kReady) return -1;
+  do {
+    out.Start();
+    for (const std::uint32_t n : numbers) {
+      Check(s, kProc, s.db.Goto(n));
+      NewPiece(out);
+      (void)PREC(s, out);
+      if (out.to_screen() && !out.ScreenPause()) break;
+    }
+  } while (!out.Finish());
+  return 1;
+}
 
 std::string DefaultRecipeFileName(Session& s) {
   for (int n = 1;; ++n) {
@@ -252,12 +286,7 @@ int MPRN_REC(Session& s) {
   const int device = WCH_DEV(s);
   if (device == 0) return -1;
 
-  PrintoutSpec spec;
-  spec.proc = std::string(kProc);
-  spec.printer_message = "Sending file to printer.";
-  spec.default_file = DefaultRecipeFileName(s);
-  spec.finish_screen_prompt = false;  // each choice ends with its own prompt
-  Printout out(s, device, spec);
+  Printout out(s, device, RecipeSpec(s));
   if (out.Prepare() != Printout::Prepared::kReady) return -1;
 
   const int choice = WhatToPrint(s);

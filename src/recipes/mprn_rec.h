@@ -19,7 +19,9 @@
 // A file gets CR LF line ends and a form feed before each recipe that
 // follows another piece.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "ui/output.h"
@@ -48,5 +50,17 @@ int PREC(Session& s, Printout& out);
 // "R" + n + ".TXT" for the smallest n from 1 for which SYS_DRV + "\" +
 // that name is not a file.
 std::string DefaultRecipeFileName(Session& s);
+
+// The printouts of MPRN_REC once the device is known (1, 2 or 3), through
+// its own output protocol, on the recipe file open in the current area:
+//   PrintRecipeContents  what C prints;
+//   PrintRecipeNumbers   the recipes `numbers` (record numbers, in the
+//                        order given), each a piece of its own as T
+//                        prints the tagged ones (one recipe: what Enter
+//                        prints).  REQUIRES: each number is a record.
+// Returns -1 when nothing was printed (printer not ready, no file name),
+// 1 otherwise.
+int PrintRecipeContents(Session& s, int device);
+int PrintRecipeNumbers(Session& s, int device, const std::vector<std::uint32_t>& numbers);
 
 }  // namespace pantrix

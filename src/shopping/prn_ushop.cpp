@@ -255,6 +255,25 @@ void PrintList(Session& s, Printout& p) {
 
 }  // namespace
 
+void OpenShoppingList(Session& s, std::string_view proc) {
+  usrshop_table::Open(s, proc);
+  s.db.SetDeleted(true);
+  masshop_table::Open(s, proc);
+  Check(s, proc, s.db.Select(shop_row::kShopArea));
+  Check(s, proc, s.db.SetRelation(usrshop_table::kItemnoKey, shop_row::kMasterArea));
+}
+
+int PrintShoppingList(Session& s, int which) {
+  OpenShoppingList(s, kProc);
+  const int result = PRN_USHOP(s, which);
+  Check(s, kProc, s.db.Select(shop_row::kShopArea));
+  Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));
+  s.db.CloseArea();
+  Check(s, kProc, s.db.Select(shop_row::kMasterArea));
+  s.db.CloseArea();
+  return result;
+}
+
 int PRN_USHOP(Session& s, int which) {
   Check(s, kProc, s.db.Select(shop_row::kShopArea));
   Check(s, kProc, s.db.GoBottom());

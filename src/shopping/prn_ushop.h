@@ -29,4 +29,14 @@ namespace pantrix {
 // else 1 (also after alert 6 or 25).
 int PRN_USHOP(Session& s, int which);
 
+// The shopping list as its editor opens it: USRSHOP.DBF in area 3 with
+// UITEM.NTX (rows marked deleted hidden), MASSHOP.DBF in area 2 with
+// ITEMNO.NTX, area 3 current with the relation on `itemno` into area 2.
+// Failures are those of `proc`.
+void OpenShoppingList(Session& s, std::string_view proc);
+
+// PRN_USHOP(which) on the shopping list opened as its editor has it
+// (OpenShoppingList), both areas closed again.  Returns PRN_USHOP's result.
+int PrintShoppingList(Session& s, int which);
+
 }  // namespace pantrix

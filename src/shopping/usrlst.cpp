@@ -196,11 +196,7 @@ int UED_USHOP(Session& s, int ed_mode, int ed_field) {
 int USRLST(Session& s) {
   s.g.DELFLAG = 0;
   if (!AllFilesThere(s)) return 0;
-  usrshop_table::Open(s, kProc);
-  s.db.SetDeleted(true);
-  masshop_table::Open(s, kProc);
-  Check(s, kProc, s.db.Select(shop_row::kShopArea));
-  Check(s, kProc, s.db.SetRelation(usrshop_table::kItemnoKey, shop_row::kMasterArea));
+  OpenShoppingList(s, kProc);
 
   BrowseInBox(
       s, std::string(kProc), kBox, kWindow, EditorColumns(s),

@@ -2,7 +2,9 @@
 #include "ui/error_report.h"
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "console/keys.h"
 #include "console/screen.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr int kReportRow = 0;
 constexpr int kRetryCol = 65;
 constexpr std::string_view kRetryPrompt = "Retry? (Y/N)";
+constexpr int kLockPollMs = 100;  // unattended: how often a table in use is tried again
 
 int DosErrorNumber(const xbase::Status& failure) {
   if (failure.IsNotFound()) return 2;
@@ -75,6 +78,7 @@ bool IsRetryableOpenFailure(const xbase::Status& failure) {
 void ReportRetry(Session& s, std::string_view proc, std::string_view description,
                  std::source_location where) {
   const std::string line = ErrorLine(proc, where.line(), description);
+  if (s.unattended != nullptr) throw ProgramEnd{1, line};  // no one to answer Y
   console::OutputDevice* device = ShowLine(s, FitBeforeRetry(line));
   ScreenSay(s, kReportRow, kRetryCol, kRetryPrompt);
   for (;;) {
@@ -99,6 +103,14 @@ void ReportOpenFailure(Session& s, std::string_view proc, const xbase::Status& f
                        std::string_view file, std::source_location where) {
   if (!IsRetryableOpenFailure(failure)) {
     ReportFatal(s, proc, failure.ToString(), where);
+  }
+  if (s.unattended != nullptr && failure.IsLocked()) {
+    // Without a screen the other copy is waited for a while, then given up.
+    Unattended& u = *s.unattended;
+    if (u.lock_waited >= u.lock_wait) throw ProgramEnd{1, std::string(file) + " is in use"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
+    u.lock_waited += kLockPollMs / 1000.0;
+    return;  // the caller opens again
   }
   ReportRetry(s, proc, OpenFailureText(failure, file), where);
 }

@@ -17,6 +17,11 @@
 // the same way, as in use.  Every other failure ends the program after its
 // line.
 //
+// With no one at the keys (Session::unattended, the command line) a Retry
+// is answered N at once, except for a table in use: that open is tried
+// again every 0.1 s for up to Unattended::lock_wait seconds, then the run
+// ends with the line file + " is in use".
+//
 // Ending the program: the report throws ProgramEnd.  main() catches it,
 // closes every work area (so every table on disk is whole), restores the
 // terminal, prints `message` on stderr (the terminal's own screen comes back,

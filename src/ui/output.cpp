@@ -79,7 +79,28 @@ class FileSystemSink final : public console::PrintSink {
   xbase::Status status_;
 };
 
-console::PrintFileOpener OpenerOn(xbase::FileSystem& fs) {
+// The printer file of an unattended run: the bytes gathered in a text.
+class TextSink final : public console::PrintSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) { text_.clear(); }
+  bool Write(std::string_view bytes) override {
+    text_.append(bytes);
+    return true;
+  }
+  console::PrintResult Close() override { return {}; }
+
+ private:
+  std::string& text_;
+};
+
+console::PrintFileOpener OpenerOn(Session& s) {
+  if (s.unattended != nullptr && s.unattended->printout != nullptr) {
+    std::string* text = s.unattended->printout;
+    return [text](const std::string&, console::PrintResult*) -> std::unique_ptr<console::PrintSink> {
+      return std::make_unique<TextSink>(*text);
+    };
+  }
+  xbase::FileSystem& fs = s.fs;
   return [&fs](const std::string& name, console::PrintResult* error) -> std::unique_ptr<console::PrintSink> {
     xbase::Result<std::unique_ptr<xbase::File>> opened = fs.Open(name, xbase::OpenMode::kCreate);
     if (!opened.ok()) {
@@ -157,7 +178,7 @@ Printout::Printout(Session& s, int device, PrintoutSpec spec)
       device_(device),
       spec_(std::move(spec)),
       port_(console::MakeSystemPrinterPort()),
-      printer_(std::make_unique<console::Printer>(s.con, *port_, OpenerOn(s.fs))) {}
+      printer_(std::make_unique<console::Printer>(s.con, *port_, OpenerOn(s))) {}
 
 Printout::~Printout() {
   if (started_) {
@@ -183,6 +204,10 @@ Printout::Prepared Printout::Prepare() {
     return Prepared::kReady;
   }
   if (!to_file()) return Prepared::kReady;
+  if (s_.unattended != nullptr && s_.unattended->printout != nullptr) {
+    file_name_ = "-";  // the text of the run, nothing asked
+    return Prepared::kReady;
+  }
 
   const std::string& space_dir = spec_.space_dir.empty() ? s_.g.SYS_DRV : spec_.space_dir;
   if (!EnoughSpace(s_, space_dir, spec_.space_needed)) {

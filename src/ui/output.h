@@ -32,6 +32,10 @@
 //            blank row 24.  screen: unless stopped with Esc, "Press any key
 //            to continue." and a key; then the saved screen comes back.
 //
+// Unattended (Session::unattended with a printout text, the command line):
+// file output asks nothing (no space test, no name, no question) and its
+// bytes, exactly those the file would get, go into that text.
+//
 // The device numbers are those of WCH_DEV: 1 printer, 2 file, 3 screen.
 // Messages and alerts always show on the screen, also while output goes to
 // the printer or a file.

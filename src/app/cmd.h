@@ -1,0 +1,135 @@
+// The commands of the command line: `pantrix COMMAND ARGS...` does one
+// piece of the program's work in the current directory, with its saved
+// settings, without the screen, and ends.
+//
+// Conventions every command keeps:
+//   exit status 0  done; the result on standard output;
+//   exit status 1  the work could not be done: one message on standard
+//                  error, and no file was changed;
+//   exit status 2  a usage error: the message and the command's usage line
+//                  on standard error.
+// `pantrix help COMMAND` and `pantrix COMMAND --help` print the command's
+// help on standard output.
+//
+// A command is one entry of the table in cmd_table.cpp: its name, its
+// usage and help texts, and the function that runs it (one file
+// cmd_NAME.cpp each).
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/date.h"
+#include "core/session.h"
+
+namespace pantrix::cli {
+
+// What a command writes, for main() to pass on.
+struct Output {
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A running command: the Session over the saved settings (started without
+// a screen, with Session::unattended set) and its output.
+struct Run {
+  Session& s;
+  Output& io;
+};
+
+// Thrown by a command: a usage error (exit status 2, the usage line
+// follows the message) ...
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// ... and work that cannot be done (exit status 1).
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;    // "pantrix print WHAT [--output PATH]", one line or more
+  std::string_view summary;  // one line for the list of commands
+  std::string_view help;     // what `pantrix help NAME` prints after the usage
+  // The arguments after the command's name; returns the exit status.
+  int (*run)(Run& run, const std::vector<std::string>& args);
+};
+
+// The table of commands, in the order `pantrix help` lists them.
+std::span<const Command* const> Commands();
+// The command named `name`, or nullptr.
+const Command* FindCommand(std::string_view name);
+
+// Runs `pantrix args...` for a first argument that names a command (or is
+// "help") with `host_cwd` as the current directory.  Returns the exit
+// status; everything to be written is in `io`.
+int RunCommand(const std::vector<std::string>& args, const std::string& host_cwd, Output& io);
+// True when `first` is a command's name or "help".
+bool IsCommand(std::string_view first);
+
+// ---- Arguments -------------------------------------------------------------
+
+// A command's arguments: options that take a value (--from DATE, also
+// --from=DATE), flags (--json), and the operands in their order.  An
+// unknown option, a missing value or an option given twice is a
+// UsageError.  "--" ends the options.
+class Args {
+ public:
+  Args(const std::vector<std::string>& args, std::initializer_list<std::string_view> value_options,
+       std::initializer_list<std::string_view> flags);
+
+  bool flag(std::string_view name) const;
+  std::optional<std::string> value(std::string_view name) const;
+  const std::vector<std::string>& operands() const { return operands_; }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+  std::vector<std::string> flags_;
+  std::vector<std::string> operands_;
+};
+
+// A day typed as the program takes it (MM/DD/YY, or MM/DD/YYYY) or as ISO
+// YYYY-MM-DD.  A UsageError naming `option` when it is no day.
+calendar::Date ParseDay(std::string_view text, std::string_view option);
+
+// ---- Shared steps ---------------------------------------------------------
+
+// The host path a DOS path of the system names (for messages).
+std::string HostName(Session& s, std::string_view dos_path);
+
+// Failure unless every system table of `slots` (1 AISLE, 2 MASSHOP,
+// 3 USRSHOP, 4 MENU) and the indexes it is opened with exist: the
+// message names the first missing file and says that the full screen
+// creates the system files.
+void RequireSystemTables(Session& s, std::initializer_list<int> slots);
+
+// The recipe file of the recipe directory whose base name is `name`
+// (case-blind; "recipes" is RECIPES): made the current recipe file
+// (RFILE, FILL_NAMES(1)) when its three files are there.  Failure naming
+// the missing file otherwise.
+void UseRecipeFile(Session& s, std::string_view name);
+
+// The base names of every recipe file of the recipe directory (a .DBT
+// there), sorted as the file picker sorts them.
+std::vector<std::string> RecipeFileNames(Session& s);
+
+// Writes `bytes` to the host file `path` (replacing it) whole: into a
+// scratch name beside it, synced, then renamed over it.  Failure naming the
+// path on any error (the file then is as it was).  A name the system keeps
+// its data in (IsOwnFile) is refused.
+void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes);
+
+// `text` (UTF-8) with every CR LF as LF.
+std::string WithLf(std::string_view text);
+
+// `text` (CP437, as the tables hold it) as a JSON string, quotes included.
+std::string JsonString(std::string_view cp437);
+
+}  // namespace pantrix::cli

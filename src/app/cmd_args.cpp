@@ -1,0 +1,207 @@
+// The pieces every command shares: arguments, days, files.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+#include "app/cmd.h"
+#include "console/screen.h"
+#include "core/fill_names.h"
+#include "data/scratch_table.h"
+#include "ui/output.h"
+
+namespace pantrix::cli {
+namespace {
+
+bool Listed(std::initializer_list<std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Digits only, as a number; -1 for anything else.
+int Number(std::string_view text) {
+  int n = 0;
+  if (text.empty() || text.size() > 4) return -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : -1;
+}
+
+}  // namespace
+
+Args::Args(const std::vector<std::string>& args, std::initializer_list<std::string_view> value_options,
+           std::initializer_list<std::string_view> flags) {
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!options || a.size() < 2 || a[0] != '-') {
+      operands_.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    const std::size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    if (Listed(value_options, name)) {
+      std::string value;
+      if (eq != std::string::npos) {
+        value = a.substr(eq + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        throw UsageError(name + " needs a value");
+      }
+      if (!values_.emplace(name, value).second) throw UsageError(name + " given twice");
+    } else if (Listed(flags, name) && eq == std::string::npos) {
+      if (flag(name)) throw UsageError(name + " given twice");
+      flags_.push_back(name);
+    } else {
+      throw UsageError("unknown option " + a);
+    }
+  }
+}
+
+bool Args::flag(std::string_view name) const {
+  return std::find(flags_.begin(), flags_.end(), name) != flags_.end();
+}
+
+std::optional<std::string> Args::value(std::string_view name) const {
+  const auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+calendar::Date ParseDay(std::string_view text, std::string_view option) {
+  std::optional<calendar::Date> day;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    const int y = Number(text.substr(0, 4)), m = Number(text.substr(5, 2)), d = Number(text.substr(8, 2));
+    if (y > 0 && m > 0 && d > 0) day = calendar::Date::FromYmd(y, m, d);
+  } else {
+    // MM/DD/YY as the date fields take it; each part must be digits.
+    const std::size_t a = text.find('/'), b = text.rfind('/');
+    if (a != std::string_view::npos && b != a && Number(text.substr(0, a)) >= 0 &&
+        Number(text.substr(a + 1, b - a - 1)) >= 0 && Number(text.substr(b + 1)) >= 0 &&
+        (text.size() - b - 1 == 2 || text.size() - b - 1 == 4)) {
+      day = calendar::Ctod(text);
+      if (day && day->blank()) day.reset();
+    }
+  }
+  if (!day) {
+    throw UsageError(std::string(option) + ": " + std::string(text) + " is not a day (MM/DD/YY or YYYY-MM-DD)");
+  }
+  return *day;
+}
+
+std::string HostName(Session& s, std::string_view dos_path) {
+  const xbase::Result<std::string> host = s.fs.HostPath(dos_path);
+  return host.ok() ? host.value() : std::string(dos_path);
+}
+
+void RequireSystemTables(Session& s, std::initializer_list<int> slots) {
+  // The indexes each table is opened with (NX slots).
+  const auto indexes = [](int slot) -> std::vector<int> {
+    switch (slot) {
+      case 1: return {1, 2};
+      case 2: return {3};
+      case 3: return {4};
+      default: return {5};
+    }
+  };
+  for (int slot : slots) {
+    std::vector<std::string> files = {s.g.FN[static_cast<std::size_t>(slot)]};
+    for (int nx : indexes(slot)) files.push_back(s.g.NX[static_cast<std::size_t>(nx)]);
+    for (const std::string& f : files) {
+      if (!s.fs.FILE(f)) {
+        throw Failure(HostName(s, f) + " is missing (start pantrix once in " + HostName(s, s.g.SYS_DRV) +
+                      " to create the system files)");
+      }
+    }
+  }
+}
+
+std::vector<std::string> RecipeFileNames(Session& s) {
+  const xbase::Result<std::vector<std::string>> listed = s.fs.ListMatching(s.g.DAT_DRV, "*.dbt");
+  if (!listed.ok()) throw Failure("cannot read the recipe directory " + HostName(s, s.g.DAT_DRV));
+  std::vector<std::string> names;
+  for (const std::string& file : listed.value()) names.push_back(file.substr(0, file.rfind('.')));
+  return names;
+}
+
+void UseRecipeFile(Session& s, std::string_view name) {
+  const std::string wanted = Folded(name);
+  std::string found;
+  for (const std::string& base : RecipeFileNames(s)) {
+    if (Folded(base) == wanted) found = base;
+  }
+  if (found.empty()) {
+    throw Failure("no recipe file " + std::string(name) + " in " + HostName(s, s.g.DAT_DRV));
+  }
+  s.g.RFILE = found;
+  FILL_NAMES(s, 1);
+  for (const std::string* part : {&s.g.FN[5], &s.g.FN[6], &s.g.NX[6]}) {
+    if (!s.fs.FILE(*part)) throw Failure(HostName(s, *part) + " is missing");
+  }
+}
+
+void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes) {
+  constexpr std::string_view kProc = "PANTRIX";
+  const std::string target = path.starts_with('/') ? path : s.fs.host_cwd() + "/" + path;
+  if (path.empty() || path.ends_with('/') || s.fs.IsDirectory(target)) throw Failure(path + " is a directory");
+  if (IsOwnFile(s, target)) throw Failure(path + " holds PANTRIX data and may not be replaced");
+  const std::size_t slash = target.find_last_of('/');
+  if (!s.fs.IsDirectory(slash == 0 ? "/" : target.substr(0, slash))) {
+    throw Failure("no directory for " + path);
+  }
+  ScratchTable scratch(s, kProc, target);
+  const std::string from = scratch.With(".TXT");
+  {
+    xbase::Result<std::unique_ptr<xbase::File>> file = s.fs.Open(from, xbase::OpenMode::kCreateExclusive);
+    if (!file.ok()) throw Failure("cannot write " + path + ": " + file.status().ToString());
+    const xbase::Status written = file.value()->WriteAt(0, bytes);
+    if (!written.ok()) throw Failure("cannot write " + path + ": " + written.ToString());
+  }
+  scratch.Commit(kProc, {{from, target}});
+}
+
+std::string WithLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view cp437) {
+  const std::string utf8 = console::Cp437ToUtf8(cp437);
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace pantrix::cli
