@@ -9,7 +9,7 @@
 
 #include "aisles/prn_asle.h"
 #include "app/cmd.h"
-#include "app/data_dir_testing.h"
+#include "data/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/menu_table.h"
 #include "grocery/prn_mshop.h"

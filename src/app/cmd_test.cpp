@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir_testing.h"
+#include "data/data_dir_testing.h"
 #include "data/usrshop_table.h"
 
 namespace pantrix {
