@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
+
 namespace pantrix {
 namespace {
 
@@ -42,7 +44,9 @@ TEST(CommandLine, VersionIsTheProgramNameAndTheBuildVersion) {
   const CommandLine c = ReadCommandLine({"--version"});
   EXPECT_FALSE(c.run);
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.out, "pantrix 1.0\n");
+  // The same version as the opening screen and the printed recipes.
+  EXPECT_EQ(c.out, "pantrix " + Globals{}.VERNO + "\n");
+  EXPECT_EQ(Globals{}.VERNO, "3.0");
   EXPECT_EQ(c.err, "");
 }
 

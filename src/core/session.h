@@ -22,7 +22,9 @@ struct Globals {
   OneBased<std::string, 6> FN;  // full paths of the tables (FILL_NAMES)
   OneBased<std::string, 6> NX;  // full paths of the indexes (FILL_NAMES)
   std::string MSG_LINE = std::string(80, '\xC4');
-  std::string VERNO = "3.0";
+  // The version the opening screen and printed recipes show, and
+  // `pantrix --version` prints: the build's own (the project's VERSION).
+  std::string VERNO = PANTRIX_VERSION;
   std::string DAT_DRV;  // recipe directory, e.g. C:\FOOD (never a trailing backslash)
   std::string SYS_DRV;  // system directory
   bool HARD_DRV = false;  // recipes on a hard disk (false: floppies)

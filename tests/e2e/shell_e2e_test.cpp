@@ -146,7 +146,7 @@ TEST(ShellE2e, CommandLineOptionsPrintAndEndWithoutATerminalOrAFile) {
     std::string err;
   };
   const Case cases[] = {
-      {"--version", 0, "pantrix 1.0\n", ""},
+      {"--version", 0, "pantrix 3.0\n", ""},
       {"--help", 0, "pantrix - meal planning and grocery shopping", ""},
       {"--verbose", 2, "", "usage: pantrix [--help | --version]\n"},
       {"SOUPS.DBF", 2, "", "usage: pantrix [--help | --version]\n"},
@@ -175,7 +175,7 @@ TEST(ShellE2e, VersionOnATerminalLeavesItAlone) {
   e2e::PtyProgram p = StartIn(dir, {"--version"});
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.exit_status(), 0);
-  EXPECT_EQ(p.output(), "pantrix 1.0\r\n");
+  EXPECT_EQ(p.output(), "pantrix 3.0\r\n");
   EXPECT_FALSE(p.alt_screen());
   EXPECT_TRUE(dir.Files().empty());
 }
