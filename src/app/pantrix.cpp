@@ -34,7 +34,9 @@ void LoadDefaults(Session& s, bool save_first_run) {
   } else {
     s.g.DAT_DRV = CurrentDirectoryValue(s.fs);
     s.g.SYS_DRV = s.g.DAT_DRV;
-    s.g.HARD_DRV = false;
+    // Recipes start on the hard disk: a machine of today has no floppy
+    // drive to be asked for the recipe disk.
+    s.g.HARD_DRV = true;
     if (save_first_run) SaveDefaults(s, kProc);
   }
   FILL_NAMES(s, 0);

@@ -15,8 +15,8 @@ namespace pantrix {
 //      longer a directory (ISDIR) is replaced by the current directory for
 //      this run only (the file is not rewritten);
 //   3. or, on the first run, both directories become the current directory,
-//      HARD_DRV false, MENUCOLOR "W+/N,N/W,,,W/N", and the defaults are
-//      saved so that sysparm.mem exists from now on;
+//      HARD_DRV true (recipes on the hard disk), MENUCOLOR "W+/N,N/W,,,W/N",
+//      and the defaults are saved so that sysparm.mem exists from now on;
 //   4. FILL_NAMES(0);
 //   5. the opening screen (OPENSCR), which leaves the cursor hidden;
 //   6. the console modes of the run: confirmation on, insert on, light-bar
@@ -37,7 +37,7 @@ void StartUpDefaults(Session& s);
 
 // The start-up of a command of the command line (no screen): step 1, step 2
 // as above, and step 4.  Without sysparm.mem both directories are the
-// current one and HARD_DRV is false for the run, but nothing is written: a
+// current one and HARD_DRV is true for the run, but nothing is written: a
 // command changes no file it was not asked to change.  No system-file check.
 void StartUpWithoutScreen(Session& s);
 

@@ -124,7 +124,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyDirectory) {
   const std::string here = DosValue(dir_.path());
   EXPECT_EQ(seen.DAT_DRV, here);
   EXPECT_EQ(seen.SYS_DRV, here);
-  EXPECT_FALSE(seen.HARD_DRV);
+  EXPECT_TRUE(seen.HARD_DRV);  // recipes on the hard disk: no recipe disk to ask for
   EXPECT_EQ(seen.MENUCOLOR, "W+/N,N/W,,,W/N");
   EXPECT_EQ(seen.SYS_COLOR, "W/N,N/W,N/N,N/N,W/N");
   EXPECT_EQ(seen.FN[1], here + "\\AISLE.DBF");
@@ -143,13 +143,13 @@ TEST_F(StartUpTest, FirstRunInAnEmptyDirectory) {
                                                     "MASSHOP.DBF", "MDATE.NTX", "MENU.DBF",
                                                     "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX",
                                                     "SYSPARM.MEM", "UITEM.NTX", "USRSHOP.DBF"}));
-  std::string logical_false(32, '\0');
-  logical_false.replace(0, 6, "QWERT4");
-  logical_false[11] = '\xCC';
-  logical_false[16] = 1;
+  std::string logical(32, '\0');
+  logical.replace(0, 6, "QWERT4");
+  logical[11] = '\xCC';
+  logical[16] = 1;
   EXPECT_EQ(files.at("SYSPARM.MEM"), CharRecord("QWERT1", "W+/N,N/W,,,W/N") +
                                          CharRecord("QWERT2", here) + CharRecord("QWERT3", here) +
-                                         logical_false + std::string(1, '\0') + "\x1A");
+                                         logical + std::string(1, '\1') + "\x1A");
 }
 
 TEST_F(StartUpTest, LegacyDirectoryIsUsedAsItIsInEitherCase) {
@@ -203,6 +203,7 @@ TEST_F(StartUpTest, SavedDirectoriesThatExistAreKept) {
             0);
   EXPECT_EQ(seen.SYS_DRV, DosValue(sys));
   EXPECT_EQ(seen.DAT_DRV, DosValue(dir_.path()));
+  EXPECT_FALSE(seen.HARD_DRV);  // floppies, as saved
   EXPECT_EQ(DirContents(dir_.path()).at("SYSPARM.MEM"), saved);  // not rewritten
   // The system tables went to the saved system directory, the default
   // recipe file to the recipe directory.

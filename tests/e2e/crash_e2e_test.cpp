@@ -79,8 +79,8 @@ bool Quit(e2e::PtyProgram& p) {
   return p.WaitForExit() && p.exit_status() == 0;
 }
 
-// Recipes, Create New, SOUPS on a first run's directory (recipes on
-// floppies: the formatted disk alert first).  True when the program said the
+// Recipes, Create New, SOUPS on a first run's directory (recipes on the
+// hard disk: the name is asked at once).  True when the program said the
 // file is ready; false when it ended before.
 bool CreateSoups(e2e::PtyProgram& p) {
   auto alive_and = [&](const std::string& text) {
@@ -90,8 +90,6 @@ bool CreateSoups(e2e::PtyProgram& p) {
   p.Send("r");
   if (!alive_and("│Create New")) return false;
   p.Send("c");
-  p.Send(e2e::xterm::kEnter);
-  if (!alive_and("You must have a FORMATTED disk")) return false;
   p.Send(e2e::xterm::kEnter);
   if (!alive_and("Filename:")) return false;
   p.Send("soups");

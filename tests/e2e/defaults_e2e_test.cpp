@@ -44,7 +44,8 @@ TEST(DefaultsE2e, SavedRecipeDirectoryIsUsedByTheNextStart) {
     See(p, "│Defaults");
     p.Send(e2e::xterm::kEnter);
     See(p, "on your hard disk, press [H].");
-    EXPECT_NE(p.RowText(22).find("HARD DISK = No"), std::string::npos) << p.ScreenText();
+    // A first run keeps recipes on the hard disk.
+    EXPECT_NE(p.RowText(22).find("HARD DISK = Yes"), std::string::npos) << p.ScreenText();
     p.Send("h");
     See(p, "RECIPE DRIVE/PATH:");
     EXPECT_TRUE(p.WaitUntil([&] { return p.RowText(22).find("HARD DISK = Yes") != std::string::npos; }));

@@ -80,9 +80,9 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
                                    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
 }
 
-// Recipes, Create New on a first run (recipes on floppies): the formatted
-// disk alert, Enter, the name, the ready alert; the three files are there
-// and open in dbfread as an empty recipe table.
+// Recipes, Create New on a first run (recipes on the hard disk, so no
+// formatted-disk alert): the name, the ready alert; the three files are
+// there and open in dbfread as an empty recipe table.
 TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   EmptyDir dir;
   e2e::PtyProgram p = StartIn(dir);
@@ -95,10 +95,8 @@ TEST(ShellE2e, NewRecipeFileFromTheMenu) {
   // C moves to Create New, Enter chooses it.
   p.Send("c");
   p.Send(e2e::xterm::kEnter);
-  ASSERT_TRUE(p.WaitForScreenText("You must have a FORMATTED disk")) << p.ScreenText();
-  EXPECT_TRUE(p.WaitForScreenText("in drive: C")) << p.ScreenText();
-  p.Send(e2e::xterm::kEnter);
   ASSERT_TRUE(p.WaitForText(24, "Filename:")) << p.ScreenText();
+  EXPECT_EQ(p.ScreenText().find("FORMATTED"), std::string::npos) << p.ScreenText();
   EXPECT_EQ(p.RowText(24).find("Filename:"), 5u);
   EXPECT_TRUE(p.WaitUntil([&] { return p.cursor_visible(); }));
   p.Send("soups");
