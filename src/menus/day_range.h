@@ -14,13 +14,21 @@ struct DayRange {
   calendar::Date last;
 };
 
+// What Esc typed at either day does.
+enum class EscAtDay {
+  kLeavesItEmpty,  // the day stays empty and the questions go on
+  kGivesUp,        // no range: nothing more is asked
+};
+
 // Blanks row 24, then reads two dates (picture 99/99/99, empty at first)
 // one after the other at row 24, column 5, after `first_label` and
-// `last_label` ("First day: "), with the cursor on; Esc leaves a day empty.
-// Row 24 is blank again afterwards.  When the first day is later than the
-// last, shows "Date conflict!" for `conflict_wait` seconds or until a key,
-// blanks row 24 and gives nullopt.
+// `last_label` ("First day: "), with the cursor on; Esc does as `esc` says
+// (kGivesUp: nullopt at once).  Row 24 is blank and the cursor off again
+// afterwards.  When the first day is later than the last, shows "Date
+// conflict!" for `conflict_wait` seconds or until a key, blanks row 24 and
+// gives nullopt.  Two days left empty (Enter) give the empty range.
 std::optional<DayRange> AskDayRange(Session& s, std::string_view first_label,
-                                    std::string_view last_label, double conflict_wait);
+                                    std::string_view last_label, double conflict_wait,
+                                    EscAtDay esc = EscAtDay::kLeavesItEmpty);
 
 }  // namespace pantrix

@@ -107,7 +107,9 @@ int MADDSHOP(Session& s) {
     case key::kEnter: HighlightedEntry(s); return 1;
     case 'A': case 'a': EntriesByRecipeFile(s, kAllFilter); return 1;
     default: {
-      const std::optional<DayRange> range = AskDayRange(s, "First day: ", "Last day: ", kConflictWait);
+      // Esc at either day ends the command with nothing added.
+      const std::optional<DayRange> range =
+          AskDayRange(s, "First day: ", "Last day: ", kConflictWait, EscAtDay::kGivesUp);
       if (!range) return 1;
       RangeVariables variables(s.db, *range);
       EntriesByRecipeFile(s, kRangeFilter);

@@ -4,7 +4,7 @@
 // Scopes (alert 21): Enter the highlighted entry; A every entry naming a
 // recipe file; B the entries naming one whose day lies between two days
 // asked on row 24 (both days included; both left empty: the undated
-// entries).  The wider scopes take the entries grouped by recipe file, so
+// entries; Esc at either day: nothing).  The wider scopes take the entries grouped by recipe file, so
 // each file is opened, and on floppies its disk asked for, once.  The items
 // of every chosen recipe are joined into one item list text (FILL_ITEM) and
 // merged into the shopping list in one ADD2USHOP.

@@ -266,6 +266,36 @@ TEST_F(Transfer, DayRanges) {
   }
 }
 
+// Esc at either day ends B with nothing added (Enter on two empty days
+// takes the undated entries, above): no transfer is even begun.
+TEST_F(Transfer, EscAtEitherDayAddsNothing) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // after B
+  };
+  const Case cases[] = {
+      {"Esc at the first day", {kEsc}},
+      {"Esc after typing part of the first day", {'1', '2', kEsc}},
+      {"Esc at the last day", {kEnter, kEsc}},
+      {"Esc at the last day after a first day", {'1', '2', '2', '1', '9', '2', kEnter, kEsc}},
+  };
+  AddRecipeEntry("RECIPES.DBF", 3, "FRUIT SALAD, NOT YET PLANNED");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlanAt("GREEN");
+    keys().Type("b");
+    for (int k : c.keys) keys().PushCode(k);
+    counter_.Reset();
+    Run();
+    EXPECT_EQ(ShoppingList(), kOldList);
+    EXPECT_EQ(counter_.Opens("RECIPES.DBF"), 0);
+    EXPECT_EQ(counter_.Opens("USRSHOP.DBF"), 1);  // ShoppingList's own
+    EXPECT_EQ(Row(24), "");
+    EXPECT_FALSE(s().con.CURSOR());
+    s().db.CloseArea();
+  }
+}
+
 TEST_F(Transfer, DateConflictAddsNothing) {
   OpenPlanAt("CHILI");
   keys().Type("b122292");
