@@ -104,7 +104,15 @@ int AddEntry(Session& s) {
   }
   ShowMessage(s, "Adding new record.");
   Check(s, kHandlerProc, s.db.AppendBlank());
-  Check(s, kHandlerProc, s.db.GoTop());  // among the undated entries, which come first
+  const std::uint32_t added = s.db.Recno();
+  // The window from the top (the undated entries, the new one among them,
+  // come first) with the highlight on the new entry, so that E edits it:
+  // one Down key for each entry before it.
+  Check(s, kHandlerProc, s.db.GoTop());
+  int before = 0;
+  for (; !s.db.Eof() && s.db.Recno() != added; Check(s, kHandlerProc, s.db.Skip())) ++before;
+  Check(s, kHandlerProc, s.db.GoTop());
+  for (int i = 0; i < before; ++i) s.con.PushKey(console::NamedKey(console::key::kDown));
   BLANKLINE(s);
   return console::browse::kRedraw;
 }

@@ -17,8 +17,8 @@ namespace pantrix {
 // otherwise opens MENU.DBF with MDATE.NTX in work area 4, runs the browse
 // with UMENED as its key handler until Esc or F10, and closes the area.
 // The recipe columns are shown but never stay highlighted; an empty table
-// gets a blank entry at once.  Keys: A adds a blank entry (alert 3 when the
-// system drive lacks the room), D deletes the highlighted entry at once
+// gets a blank entry at once.  Keys: A adds a blank entry and highlights it
+// (alert 3 when the system drive lacks the room), D deletes the highlighted entry at once
 // (pack), E edits the date, order or description on row 24, P prints
 // (WCH_DEV, PRN_MENU), S sends recipes to the shopping list (MADDSHOP).
 // Returns 1 after the browse, 0 when a file is missing.

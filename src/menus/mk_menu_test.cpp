@@ -224,18 +224,17 @@ TEST_F(MkMenu, DeleteRemovesTheEntryAtOnceWithoutAQuestion) {
   EXPECT_EQ(Records(), 5u);
 }
 
-// A adds a blank entry among the undated ones at the top; E then edits
-// each column on row 24, and a new date or order moves the entry to its
-// place.
+// A adds a blank entry among the undated ones at the top and highlights
+// it; E then edits each column on row 24, and a new date or order moves
+// the entry to its place.
 TEST_F(MkMenu, AddThenEditEachColumn) {
   dir_.LoadLegacy();
   keys().Type("a");
   Check([&](const console::Screen& sc) {
     ExpectRows(sc, {kLeftovers, kBlank, kChili, kFruit, kGreen, kPancakes, kSoup});
-    EXPECT_EQ(Highlight(sc, enhanced()), kDateCell(7));
+    EXPECT_EQ(Highlight(sc, enhanced()), kDateCell(8));
     EXPECT_EQ(console::ScreenRow(sc, 24), "");
   });
-  keys().PushCode(kDown);
   keys().PushCode(kRight);
   keys().PushCode(kRight);
   keys().Type("E");
@@ -277,6 +276,35 @@ TEST_F(MkMenu, AddThenEditEachColumn) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Plan(), (std::vector<std::string>{"LEFTOVERS", "CHILI CON CARNE", "FRUIT SALAD", "GREEN SALAD",
                                               "TOAST", "PANCAKES", "SPLIT PEA SOUP"}));
+}
+
+// Wherever the highlight was, A puts it on the new entry, shown in its
+// place after the undated entries before it (the window from the top), so
+// that E edits the new entry and no other.
+TEST_F(MkMenu, AddHighlightsTheNewEntry) {
+  dir_.LoadLegacy();
+  for (int i = 0; i < 4; ++i) keys().PushCode(kDown);  // PANCAKES, row 11
+  keys().Type("A");
+  Check([&](const console::Screen& sc) {
+    ExpectRows(sc, {kLeftovers, kBlank, kChili, kFruit, kGreen, kPancakes, kSoup});
+    EXPECT_EQ(Highlight(sc, enhanced()), kDateCell(8));
+  });
+  keys().PushCode(kRight);
+  keys().PushCode(kRight);
+  keys().Type("EFIRST");
+  keys().PushCode(kEnter);
+  // A second one goes after the first (equal keys keep their order).
+  keys().Type("a");
+  Check([&](const console::Screen& sc) {
+    ExpectRows(sc, {kLeftovers, {"", 0, "FIRST", "", 0}, kBlank, kChili, kFruit, kGreen, kPancakes, kSoup});
+    EXPECT_EQ(Highlight(sc, enhanced()), kWordsCell(9));
+  });
+  keys().Type("ESECOND");
+  keys().PushCode(kEnter);
+  keys().PushCode(kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Plan(), (std::vector<std::string>{"LEFTOVERS", "FIRST", "SECOND", "CHILI CON CARNE", "FRUIT SALAD",
+                                              "GREEN SALAD", "PANCAKES", "SPLIT PEA SOUP"}));
 }
 
 TEST_F(MkMenu, NoRoomToAddShowsAlert3) {
@@ -324,8 +352,7 @@ class MkMenuOnDisk : public MkMenu {
 
 TEST_F(MkMenuOnDisk, EditedOldIndexKeepsItsKeySizeAndOrder) {
   dir_.LoadLegacy();
-  keys().Type("A");
-  keys().PushCode(kDown);
+  keys().Type("A");  // the highlight on the new entry
   keys().Type("E122392");
   keys().PushCode(kEnter);
   keys().PushCode(kDown);
