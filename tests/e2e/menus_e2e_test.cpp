@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "fixture_files.h"
@@ -33,11 +35,10 @@ TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
     return p.RowText(7).find("║  /  /    0 LEFTOVERS") == 2u && p.RowText(12).find("SPLIT PEA SOUP") != std::string::npos;
   })) << p.ScreenText();
 
-  // A new entry among the undated ones, given 12/21/92.
+  // A new entry among the undated ones, highlighted at once, given 12/21/92.
   p.Send("a");
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(8) == "  ║  /  /    0                                                            ║"; }))
       << p.ScreenText();
-  p.Send(e2e::xterm::kDown);
   p.Send("e");
   ASSERT_TRUE(p.WaitForText(24, "Date:")) << p.ScreenText();
   p.Send("122192");
@@ -88,6 +89,71 @@ TEST(MenusE2e, DayOfTheMenuToTheShoppingList) {
   // CARNE (2201 x 2, 1401 + 2, 1402 x 1, 1101 not MULT: 1) and FRUIT SALAD
   // (1203 x 3) appended in item order.
   EXPECT_EQ(read.out, "102 2.0\n1401 3.5\n3601 1.0\n4301 0.5\n1101 1.0\n1203 3.0\n1402 1.0\n2201 2.0\n");
+}
+
+// Menus, S, B with an undated entry that names a recipe (CHILI CON CARNE,
+// added from the recipe viewer): Esc at "First day:", Esc at "Last day:"
+// after an empty first day (Enter on both would take that entry) and after
+// a first day each end the command at once, with nothing sent: the
+// shopping list and its index are left as they were, to the byte.
+TEST(MenusE2e, EscAtEitherDayLeavesTheShoppingListAlone) {
+  e2e::shell::EmptyDir dir;
+  ASSERT_NO_FATAL_FAILURE(e2e::shell::CopyLegacyFiles(dir));
+  const std::set<std::string> legacy = dir.Files();
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(dir.File(name), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  const std::string usrshop = bytes("USRSHOP.DBF"), uitem = bytes("UITEM.NTX");
+  e2e::PtyProgram p = e2e::shell::StartIn(dir);
+  e2e::shell::PassOpeningScreen(p, dir, legacy);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // Recipe 1 of RECIPES into the menu plan, undated.
+  ASSERT_NO_FATAL_FAILURE(e2e::shell::OpenRecipeViewer(p));
+  p.Send("m");
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return static_cast<bool>(e2e::shell::ShownInOrder(p, {"Putting recipe #1 into the menu database."}));
+  })) << p.ScreenText();
+  p.Send(e2e::xterm::kEsc);
+  ASSERT_TRUE(p.WaitForText(1, e2e::shell::kMenuBar)) << p.ScreenText();
+
+  p.Send("m");
+  ASSERT_TRUE(p.WaitForText(3, "│Edit           │")) << p.ScreenText();
+  p.Send(e2e::xterm::kEnter);
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(8).find("║  /  /    0 CHILI CON CARNE                          RECIPES.DBF     1") == 2u;
+  })) << p.ScreenText();
+  const char* const first_days[] = {nullptr, "", "122192"};  // nullptr: Esc at the first day
+  for (const char* first : first_days) {
+    SCOPED_TRACE(first == nullptr ? "Esc at the first day" : std::string("first day \"") + first + "\"");
+    p.Send("s");
+    ASSERT_TRUE(p.WaitForScreenText("B = BETWEEN TWO DATES ONLY")) << p.ScreenText();
+    p.Send("b");
+    ASSERT_TRUE(p.WaitForText(24, "First day:")) << p.ScreenText();
+    if (first != nullptr) {
+      p.Send(first);
+      p.Send(e2e::xterm::kEnter);
+      ASSERT_TRUE(p.WaitForText(24, "Last day:")) << p.ScreenText();
+    }
+    p.Send(e2e::xterm::kEsc);
+    // Back in the browse at once (no question, no message).
+    ASSERT_TRUE(p.WaitUntil([&] {
+      return p.RowText(24).empty() && p.ScreenText().find("B = BETWEEN") == std::string::npos;
+    }, 3)) << p.ScreenText();
+  }
+  EXPECT_FALSE(e2e::shell::ShownInOrder(p, {"Adding items to User's Shopping List."}));
+  EXPECT_FALSE(e2e::shell::ShownInOrder(p, {"Date conflict!"}));
+  p.Send(e2e::xterm::kEsc);
+  ASSERT_TRUE(p.WaitForText(1, e2e::shell::kMenuBar)) << p.ScreenText();
+  e2e::shell::QuitYes(p);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  EXPECT_EQ(bytes("USRSHOP.DBF"), usrshop);
+  EXPECT_EQ(bytes("UITEM.NTX"), uitem);
+  EXPECT_EQ(dir.Files(), legacy);
 }
 
 }  // namespace
