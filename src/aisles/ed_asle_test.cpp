@@ -160,7 +160,8 @@ TEST(EdAsle, EndsOfTheListSayTopAndBottomOfFile) {
     EXPECT_EQ(console::ScreenRow(sc, 24), std::string(32, ' ') + "Bottom of file.");
     EXPECT_EQ(console::ScreenText(sc, 20, 19, 11), "SOFT DRINKS");
   });
-  d.keys().PushCode(console::key::kEsc);  // closes the message, then the editor
+  // Esc ends the message early and, used as if typed after it, closes the
+  // editor.
   d.keys().PushCode(console::key::kEsc);
   EXPECT_EQ(ED_ASLE(d.s()), 1);
   EXPECT_TRUE(d.keys().ScriptEmpty());

@@ -199,8 +199,7 @@ TEST(EdMshop, FullCategoryAddsNothing) {
   d.keys().Checkpoint([](const console::Screen& sc) {
     EXPECT_EQ(console::ScreenRow(sc, 24), "                   Category full, no more items can be added.");
   });
-  d.keys().PushCode(console::key::kEsc);  // takes the message away
-  d.keys().PushCode(console::key::kEsc);
+  d.keys().PushCode(console::key::kEsc);  // takes the message away, then closes the editor
   ED_MSHOP(d.s());
   EXPECT_TRUE(d.keys().ScriptEmpty());
   EXPECT_EQ(Items(d), std::multiset<int>({599}));

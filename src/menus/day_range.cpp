@@ -34,9 +34,7 @@ std::optional<DayRange> AskDayRange(Session& s, std::string_view first_label,
   BLANKLINE(s);
   if (!answered && esc == EscAtDay::kGivesUp) return std::nullopt;
   if (range.first > range.last) {
-    ShowMessage(s, "Date conflict!");
-    s.con.INKEY(conflict_wait);
-    BLANKLINE(s);
+    FlashMessage(s, "Date conflict!", conflict_wait);
     return std::nullopt;
   }
   return range;

@@ -216,8 +216,9 @@ TEST_F(Add2UShop, QuantitiesBeyondWhatTheListHoldsAreLimitedAndSaidOnce) {
   AddShopRow(1204, 98.5);
   std::vector<std::string> said;
   d_.keys().Checkpoint([&](const console::Screen& sc) { said.push_back(Row24(sc)); });
-  d_.keys().Type(" ");  // ends the wait
+  d_.keys().Type("P");  // ends the wait, and is then used as typed after it
   EXPECT_EQ(ADD2USHOP(s(), "1205/150.00*1204/1.00*1204/0.50*1203/2.00*1203/0.50*"), 1);
+  EXPECT_EQ(s().con.INKEY(-1), 'P');
   EXPECT_EQ(ShopItems(), (std::vector<std::pair<int, double>>{{1203, 2.5}, {1204, 99.99}, {1205, 99.99}}));
   // The first item limited in item-number order is named; the message waited.
   EXPECT_EQ(said, std::vector<std::string>{MESS_CENT("Quantity of item 1204 limited to 99.99.", 80)});

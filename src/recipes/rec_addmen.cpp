@@ -37,9 +37,7 @@ void REC_ADDMEN(Session& s, const RecipeShow& show) {
   // A name cut to the field would never lead back to this recipe file.
   const std::string& rfile = s.g.FILE_NAME[rf::kTableSlot];
   if (rfile.size() > kMenuRfileWidth) {
-    ShowMessage(s, "The name of this recipe file is too long for the menu plan.");
-    s.con.INKEY(3);
-    BLANKLINE(s);
+    FlashMessage(s, "The name of this recipe file is too long for the menu plan.", 3);
     return;
   }
 

@@ -59,12 +59,8 @@ void ShowInstructions(Session& s, const std::string& txt, int wline) {
 }
 
 // Shows `text` centred on row 24 for up to `seconds` (a key ends the
-// wait), then clears the row.
-void Notice(Session& s, std::string_view text, double seconds) {
-  ShowMessage(s, text);
-  s.con.INKEY(seconds);
-  BLANKLINE(s);
-}
+// wait and is then used as typed after it), then clears the row.
+void Notice(Session& s, std::string_view text, double seconds) { FlashMessage(s, text, seconds); }
 
 void Go(Session& s, int recno) { Check(s, kProc, s.db.Goto(static_cast<std::uint32_t>(recno))); }
 

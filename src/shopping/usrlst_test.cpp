@@ -258,6 +258,24 @@ TEST_F(Editor, CategoryRowsRefuseEveryChange) {
   EXPECT_EQ(d.Row(24), "");
 }
 
+// A key typed while a notice is up ends it and is then used: P during
+// "You can't change the quantity of categories" asks for the device.
+TEST_F(Editor, AKeyThatEndsANoticeIsUsedAfterIt) {
+  Press(d, '+');
+  d.keys().PushCode('P', 1);
+  Check([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "");
+    bool device_question = false;
+    for (int row = 0; row < 25; ++row)
+      device_question = device_question || console::ScreenRow(sc, row).find("P = PRINTER") != std::string::npos;
+    EXPECT_TRUE(device_question);
+  });
+  Press(d, key::kEsc);  // no printout
+  Press(d, key::kEsc);
+  Run();
+  EXPECT_TRUE(d.keys().Finish());
+}
+
 // D marks the row and hides it at once, the highlight on the row below;
 // the pack at the end removes it from the file, with its message.
 TEST_F(Editor, DeleteHidesTheRowAndThePackRemovesItAtTheEnd) {

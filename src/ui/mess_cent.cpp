@@ -1,4 +1,5 @@
-// MESS_CENT, ShowMessage, FlashMessage and BLANKLINE: the centred message row.
+// MESS_CENT, ShowMessage, FlashMessage, NoticeWait and BLANKLINE: the centred
+// message row.
 #include "ui/messages.h"
 #include "ui/screen_say.h"
 
@@ -20,9 +21,13 @@ void ShowMessage(Session& s, std::string_view text) {
 
 void BLANKLINE(Session& s) { ShowMessage(s, " "); }
 
+void NoticeWait(Session& s, double seconds) {
+  if (s.con.INKEY(seconds) != 0) s.con.UngetKey(s.con.LastKeyEvent());
+}
+
 void FlashMessage(Session& s, std::string_view text, double seconds) {
   ShowMessage(s, text);
-  (void)s.con.INKEY(seconds);
+  NoticeWait(s, seconds);
   BLANKLINE(s);
 }
 

@@ -21,9 +21,14 @@ std::string MESS_CENT(std::string_view tx, int line_len);
 // Writes MESS_CENT(text, 80) at row 24, column 0 in the standard colour.
 void ShowMessage(Session& s, std::string_view text);
 
-// A message that stays up to `seconds` or until a key is pressed (the key
-// is taken), after which the message row is blanked.
+// A message that stays up to `seconds` or until a key is pressed, after
+// which the message row is blanked.  The notice asks for no key, so a key
+// that ends it early is put back: it is used as if typed after the notice.
 void FlashMessage(Session& s, std::string_view text, double seconds);
+
+// The wait of such a notice: up to `seconds` or until a key, which is put
+// back to be read again by the next wait.
+void NoticeWait(Session& s, double seconds);
 
 // BLANKLINE(): 80 blanks on the message row.
 void BLANKLINE(Session& s);

@@ -298,7 +298,9 @@ bool Printout::Finish() {
     if (saved_screen_) s_.con.RESTSCREEN(*saved_screen_);
     return true;
   }
-  if (spec_.finish_wait) s_.con.INKEY(kClosingWait);
+  // The closing message asks for no key: one that ends it early is used
+  // as if typed after it.
+  if (spec_.finish_wait) NoticeWait(s_, kClosingWait);
   BLANKLINE(s_);
   return true;
 }

@@ -185,4 +185,9 @@ void Console::TONE(double /*hertz*/, double ticks) {
   current_since_ = backend_.Now();
 }
 
+int Console::ToneUntilKey(double /*hertz*/, double ticks) {
+  const std::optional<KeyEvent> k = NextKey(ticks > 0 ? ticks / 18.2 : 0);
+  return k ? k->code : 0;
+}
+
 }  // namespace console

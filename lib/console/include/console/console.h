@@ -94,6 +94,9 @@ class Console final : private ScreenWatcher {
   // Queues the characters of `text` as keys; "" empties the queue.
   void KEYBOARD(std::string_view text);
   void PushKey(const KeyEvent& k) { queue_.push_back(k); }
+  // Puts a key back at the head of the queue: the next wait reads it again,
+  // before any key queued or typed after it.
+  void UngetKey(const KeyEvent& k) { queue_.push_front(k); }
 
   // The wait of the interactive pieces (entry fields, menus, lists, browse,
   // memo editor): waits for ever and returns the next key that is not
@@ -116,6 +119,9 @@ class Console final : private ScreenWatcher {
   // --- Sound and time ------------------------------------------------------
   // TONE(hertz, ticks): no speaker; keeps the tune's timing (ticks / 18.2 s).
   void TONE(double hertz, double ticks);
+  // The same note, cut short by a key: returns the key's code (taken, as
+  // INKEY takes it), or 0 when the note played to its end.
+  int ToneUntilKey(double hertz, double ticks);
   void Beep() { backend_.Beep(); }
   // Shows the screen now (also done before every wait).
   void Refresh();
