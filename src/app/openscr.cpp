@@ -56,17 +56,19 @@ constexpr std::array<BlockLine, 7> kCreditsBlock = {{
 constexpr int kPromptRow = 22;
 constexpr std::string_view kPrompt = "-<PRESS ANY KEY>-";
 
-void Play(Session& s, const std::array<Note, 7>& phrase) {
-  for (const Note& n : phrase) s.con.TONE(n.hertz, n.ticks);
+// Each wait of the animation is also a wait for a key: true when a key
+// (taken from the keyboard, not passed on) cut it short.
+bool Play(Session& s, const std::array<Note, 7>& phrase) {
+  for (const Note& n : phrase) {
+    if (s.con.ToneUntilKey(n.hertz, n.ticks) != 0) return true;
+  }
+  return false;
 }
 
-// One step of the scroll-in: shown, then held for a moment.
-void ShowStep(Session& s) {
-  s.con.Refresh();
-  s.con.backend().Sleep(kScrollStepSeconds);
-}
+// One step of the scroll-in: shown, then held for a moment (a key ends it).
+bool ShowStep(Session& s) { return s.con.INKEY(kScrollStepSeconds) != 0; }
 
-void ScrollInLettering(Session& s) {
+bool ScrollInLettering(Session& s) {
   const std::string dot(1, kDot);
   for (int col = 0; col < kLetteringWidth; ++col) {
     for (std::size_t row = 0; row < kLettering.size(); ++row) {
@@ -74,40 +76,43 @@ void ScrollInLettering(Session& s) {
         s.con.Say(kLetteringTop + static_cast<int>(row), kEntryCol, dot);
     }
     s.con.VSCROLL(kScrollArea, 1);
-    ShowStep(s);
+    if (ShowStep(s)) return true;
   }
   for (int i = 0; i < kExtraScrolls; ++i) {
     s.con.VSCROLL(kScrollArea, 1);
-    ShowStep(s);
+    if (ShowStep(s)) return true;
   }
+  return false;
 }
 
 void SayCentred(Session& s, int row, std::string_view text) {
   s.con.Say(row, kBlockCol, MESS_CENT(text, kBlockWidth));
 }
 
+// Steps 2 to 4, the animation: true when a key ended it early.
+bool Animate(Session& s) {
+  if (ScrollInLettering(s)) return true;
+  s.con.Say(kVersionRow, kSideCol, "version " + s.g.VERNO);
+  s.con.Say(kCreditsLineRow, kSideCol, kCreditsLine);
+  if (TWINK1(s)) return true;
+  s.con.SCROLL(kLiftArea, kLiftRows);
+  return TWINK2(s);
+}
+
 }  // namespace
 
-void TWINK1(Session& s) { Play(s, kTwink1); }
-void TWINK2(Session& s) { Play(s, kTwink2); }
+bool TWINK1(Session& s) { return Play(s, kTwink1); }
+bool TWINK2(Session& s) { return Play(s, kTwink2); }
 
 void OPENSCR(Session& s) {
   s.con.Clear();
   s.con.SetCursorOn(false);
-  ScrollInLettering(s);
-
-  s.con.Say(kVersionRow, kSideCol, "version " + s.g.VERNO);
-  s.con.Say(kCreditsLineRow, kSideCol, kCreditsLine);
-
-  TWINK1(s);
-  s.con.SCROLL(kLiftArea, kLiftRows);
-  TWINK2(s);
-
-  s.con.Box(kFrame, console::kDoubleFrame);
-  for (const BlockLine& line : kCreditsBlock) SayCentred(s, line.row, line.text);
-  SayCentred(s, kPromptRow, kPrompt);
-
-  (void)s.con.INKEY(kOpeningWaitSeconds);
+  if (!Animate(s)) {
+    s.con.Box(kFrame, console::kDoubleFrame);
+    for (const BlockLine& line : kCreditsBlock) SayCentred(s, line.row, line.text);
+    SayCentred(s, kPromptRow, kPrompt);
+    (void)s.con.INKEY(kOpeningWaitSeconds);
+  }
   s.con.Clear();
 }
 

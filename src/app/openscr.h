@@ -45,12 +45,16 @@ inline constexpr double kOpeningWaitSeconds = 20;
 //      row 22;
 //   7. INKEY(20): a key (taken from the keyboard) or 20 seconds; the screen
 //      cleared.
+// A key pressed during steps 2 to 4 (the scroll-in and the tune) ends the
+// opening screen at once: it is taken, as in step 7, and the screen
+// cleared.
 // Everything in the standard colour of the setting in force.
 void OPENSCR(Session& s);
 
 // The two phrases of the opening tune (TONE: hertz, clock ticks of
-// 1/18.2 second); each lasts 24 ticks.
-void TWINK1(Session& s);
-void TWINK2(Session& s);
+// 1/18.2 second); each lasts 24 ticks.  A key (taken) stops the phrase:
+// true when one did.
+bool TWINK1(Session& s);
+bool TWINK2(Session& s);
 
 }  // namespace pantrix

@@ -1,6 +1,7 @@
 // The opening screen: every frame of the scroll-in, the screen at rest, and
-// the final wait (a key ends it at once, otherwise 20 seconds) on the
-// virtual clock of the headless console.
+// the final wait (a key ends it at once, otherwise 20 seconds), and a key
+// during the animation ending it at once, on the virtual clock of the
+// headless console.
 #include "app/openscr.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ class OpenscrTest : public ::testing::Test {
 // The lettering enters at column 78 one column per step and moves left one
 // column per scroll: after step j its first column is at 78 - j.
 TEST_F(OpenscrTest, LetteringScrollsInOneColumnPerStep) {
-  keys_.PushCode('x');
+  keys_.PushCode('x', kScrollInSeconds + kTuneSeconds + 1);  // in the final wait
   OPENSCR(s_);
   ASSERT_GE(keys_.frames.size(), static_cast<std::size_t>(kSteps));
   for (int j = 1; j <= kSteps; ++j) {
@@ -79,7 +80,7 @@ TEST_F(OpenscrTest, LetteringScrollsInOneColumnPerStep) {
 }
 
 TEST_F(OpenscrTest, RestingScreenAndAKeyEndingTheWait) {
-  keys_.Checkpoint([](const console::Screen& sc) {
+  const auto resting = [](const console::Screen& sc) {
     // The lettering exactly in columns 15 to 48, nothing else inside the
     // frame on rows 2 to 9 but the two texts at column 53.
     for (int row = kLetteringTop; row < kLetteringTop + 6; ++row) {
@@ -117,14 +118,52 @@ TEST_F(OpenscrTest, RestingScreenAndAKeyEndingTheWait) {
     for (int row : {12, 13, 18, 21}) EXPECT_EQ(Text(sc, row, 2, 76), std::string(76, ' ')) << row;
     EXPECT_EQ(Text(sc, 22, 31, 17), "-<PRESS ANY KEY>-");
     EXPECT_FALSE(sc.cursor_visible());
-  });
-  keys_.PushCode('x', 3);  // pressed 3 seconds into the wait
+  };
+  keys_.PushCode('x', kScrollInSeconds + kTuneSeconds + 3);  // pressed 3 seconds into the wait
 
   OPENSCR(s_);
+  // The screen shown during the wait: the last one with the prompt, after
+  // which only the cleared screen was shown.
+  auto last = keys_.frames.end();
+  while (last != keys_.frames.begin() && Text(*(last - 1), 22, 31, 17) != "-<PRESS ANY KEY>-") --last;
+  ASSERT_NE(last, keys_.frames.begin()) << "the prompt was never shown";
+  resting(*(last - 1));
+  for (auto after = last; after != keys_.frames.end(); ++after)
+    EXPECT_EQ(console::ScreenRows(*after, 0, 24), std::vector<std::string>(25, ""));
   EXPECT_TRUE(keys_.Finish());
   EXPECT_NEAR(keys_.now(), kScrollInSeconds + kTuneSeconds + 3, 1e-9);
   EXPECT_EQ(console::ScreenRows(con_.screen(), 0, 24), std::vector<std::string>(25, ""));
   EXPECT_FALSE(con_.CURSOR());
+}
+
+// A key while the screen animates ends it at once, wherever it comes: in
+// the scroll-in, in either phrase of the tune or between them.  The key is
+// taken (the next key read is the one after it) and the screen cleared.
+TEST_F(OpenscrTest, AKeyDuringTheAnimationEndsItAtOnce) {
+  struct Case {
+    const char* what;
+    double at;  // seconds after the start
+  };
+  const Case cases[] = {
+      {"first step of the scroll-in", 0},
+      {"half way through the scroll-in", kScrollInSeconds / 2},
+      {"first note of TWINK1", kScrollInSeconds + 0.05},
+      {"last note of TWINK2", kScrollInSeconds + kTuneSeconds - 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameRecorder keys;
+    console::Console con(keys);
+    Session s{con, dos_, db_, {}};
+    keys.PushCode('x', c.at);
+    keys.PushCode('z');
+    OPENSCR(s);
+    EXPECT_NEAR(keys.now(), c.at, 1e-9);
+    EXPECT_EQ(console::ScreenRows(con.screen(), 0, 24), std::vector<std::string>(25, ""));
+    EXPECT_EQ(con.INKEY(-1), 'z');
+    for (const console::Screen& frame : keys.frames)
+      EXPECT_NE(Text(frame, 22, 31, 17), "-<PRESS ANY KEY>-");
+  }
 }
 
 TEST_F(OpenscrTest, TwentySecondsWithoutAKeyEndIt) {

@@ -71,16 +71,17 @@ std::vector<std::string> Names(const std::map<std::string, std::string>& files) 
 class StartUpTest : public ::testing::Test {
  protected:
   // Runs the program in `dir` until Quit, Yes: a key ends the opening
-  // screen's wait (what it showed, and the files of `dir` then, are kept in
-  // opening_prompt_ and files_at_opening_), then Q, Y, Enter are typed
-  // after `before_quit` has been queued.  Returns the exit status.
+  // screen at its first step (what that step showed at the lettering's
+  // entry column, and the files of `dir` then, are kept in opening_step_
+  // and files_at_opening_), then Q, Y, Enter are typed after `before_quit`
+  // has been queued.  Returns the exit status.
   int RunProgram(const std::string& dir, const std::function<void(testing::TestSession&)>& before_quit = {}) {
     testing::TestSession t(xbase::HostFileSystem(), dir);
     t.s.con.SETCOLOR("W/N,N/W,,,W/N");  // the terminal's colours before start-up
-    opening_prompt_.clear();
+    opening_step_.clear();
     files_at_opening_.clear();
     t.keys().Checkpoint([&](const console::Screen& sc) {
-      opening_prompt_ = console::ScreenRow(sc, 22);
+      for (int row = 2; row <= 9; ++row) opening_step_ += console::ScreenText(sc, row, 77, 1);
       files_at_opening_ = Names(DirContents(dir));
     });
     t.keys().PushCode('x');
@@ -104,7 +105,7 @@ class StartUpTest : public ::testing::Test {
   }
   xbase::ScopedTempDir dir_;
   std::string last_message_;
-  std::string opening_prompt_;                  // row 22 during the opening screen's wait
+  std::string opening_step_;                   // rows 2-9, column 77 at the opening's first step
   std::vector<std::string> files_at_opening_;  // the directory then
 };
 
@@ -132,8 +133,7 @@ TEST_F(StartUpTest, FirstRunInAnEmptyDirectory) {
   EXPECT_EQ(seen.RFILE, "NONE");
 
   // The opening screen comes before the system-file check.
-  EXPECT_EQ(opening_prompt_,
-            " ║" + std::string(29, ' ') + "-<PRESS ANY KEY>-" + std::string(30, ' ') + "║");
+  EXPECT_EQ(opening_step_, " \u263B\u263B\u263B\u263B\u263B\u263B ");  // the P's first column
   EXPECT_EQ(files_at_opening_, std::vector<std::string>{"SYSPARM.MEM"});
 
   // The four tables, their five indexes and the default recipe file, and

@@ -80,6 +80,22 @@ TEST(ShellE2e, FirstRunOpensSubmenusAndQuits) {
                                    "RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
 }
 
+// A key while the opening screen animates (the lettering on its way in)
+// ends it at once: the main menu comes without the screen's final prompt,
+// and the key is not taken as a menu choice.
+TEST(ShellE2e, AKeyDuringTheOpeningAnimationEndsItAtOnce) {
+  EmptyDir dir;
+  e2e::PtyProgram p = StartIn(dir);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(3).find("☻") != std::string::npos; })) << p.ScreenText();
+  p.Send("q");  // Quit's letter: it must not reach the menu
+  ASSERT_TRUE(p.WaitUntil([&] {
+    return p.RowText(1).find(kMenuBar) != std::string::npos &&
+           p.RowText(24).find("System utilities including defaults and installation.") != std::string::npos;
+  }, kAtOnce)) << p.ScreenText();
+  for (const std::string& row : p.RowHistory(22)) EXPECT_EQ(row.find("-<PRESS ANY KEY>-"), std::string::npos);
+  QuitYes(p);
+}
+
 // Recipes, Create New on a first run (recipes on the hard disk, so no
 // formatted-disk alert): the name, the ready alert; the three files are
 // there and open in dbfread as an empty recipe table.
