@@ -27,6 +27,7 @@
 
 #include "calendar/date.h"
 #include "core/session.h"
+#include "menus/day_range.h"
 
 namespace pantrix::cli {
 
@@ -99,6 +100,11 @@ class Args {
 // YYYY-MM-DD.  A UsageError naming `option` when it is no day.
 calendar::Date ParseDay(std::string_view text, std::string_view option);
 
+// The range --from DAY --to DAY (both days included), nullopt when neither
+// is given; one without the other is a UsageError, a first day later than
+// the last "Date conflict!" (a Failure), as the program says it.
+std::optional<DayRange> DayRangeOf(const Args& a);
+
 // ---- Shared steps ---------------------------------------------------------
 
 // The host path a DOS path of the system names (for messages).
@@ -128,6 +134,10 @@ void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes
 
 // `text` (UTF-8) with every CR LF as LF.
 std::string WithLf(std::string_view text);
+
+// `text` (CP437, as the tables hold it) in UTF-8, the control codes
+// (line ends, TABs) kept as they are.
+std::string Utf8(std::string_view cp437);
 
 // `text` (CP437, as the tables hold it) as a JSON string, quotes included.
 std::string JsonString(std::string_view cp437);

@@ -98,6 +98,15 @@ calendar::Date ParseDay(std::string_view text, std::string_view option) {
   return *day;
 }
 
+std::optional<DayRange> DayRangeOf(const Args& a) {
+  const std::optional<std::string> from = a.value("--from"), to = a.value("--to");
+  if (!from && !to) return std::nullopt;
+  if (!from || !to) throw UsageError("--from and --to go together");
+  DayRange range{ParseDay(*from, "--from"), ParseDay(*to, "--to")};
+  if (range.first > range.last) throw Failure("Date conflict! (--from is later than --to)");
+  return range;
+}
+
 std::string HostName(Session& s, std::string_view dos_path) {
   const xbase::Result<std::string> host = s.fs.HostPath(dos_path);
   return host.ok() ? host.value() : std::string(dos_path);
@@ -179,8 +188,21 @@ std::string WithLf(std::string_view text) {
   return out;
 }
 
+std::string Utf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= cp437.size(); ++i) {
+    if (i < cp437.size() && static_cast<unsigned char>(cp437[i]) >= 0x20) continue;
+    console::AppendCp437AsUtf8(out, cp437.substr(from, i - from));
+    if (i < cp437.size()) out += cp437[i];
+    from = i + 1;
+  }
+  return out;
+}
+
 std::string JsonString(std::string_view cp437) {
-  const std::string utf8 = console::Cp437ToUtf8(cp437);
+  const std::string utf8 = Utf8(cp437);
   std::string out = "\"";
   for (const char c : utf8) {
     const auto u = static_cast<unsigned char>(c);

@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::string_view kProc = "PRINT";
 
-std::optional<DayRange> RangeOf(const Args& a) {
-  const std::optional<std::string> from = a.value("--from"), to = a.value("--to");
-  if (!from && !to) return std::nullopt;
-  if (!from || !to) throw UsageError("--from and --to go together");
-  DayRange range{ParseDay(*from, "--from"), ParseDay(*to, "--to")};
-  if (range.first > range.last) throw Failure("Date conflict! (--from is later than --to)");
-  return range;
-}
-
 std::uint32_t RecipeNumber(const std::string& text, std::uint32_t count, const std::string& file) {
   std::uint32_t n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -64,7 +55,7 @@ void Print(Session& s, const std::string& what, const Args& a) {
     PrintShoppingList(s, kDeviceFile);
   } else if (what == "menus") {
     no_more(1);
-    const std::optional<DayRange> range = RangeOf(a);
+    const std::optional<DayRange> range = DayRangeOf(a);
     RequireSystemTables(s, {4});
     menu_table::Open(s, kProc);
     PrintMenus(s, kDeviceFile, range);

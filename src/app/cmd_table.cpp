@@ -7,10 +7,16 @@
 namespace pantrix::cli {
 
 extern const Command kPrintCommand;
+extern const Command kListCommand;
+extern const Command kSearchCommand;
+extern const Command kSendMenusCommand;
 
 std::span<const Command* const> Commands() {
-  static constexpr std::array<const Command*, 1> kCommands = {
+  static constexpr std::array kCommands = {
       &kPrintCommand,
+      &kSearchCommand,
+      &kListCommand,
+      &kSendMenusCommand,
   };
   return kCommands;
 }

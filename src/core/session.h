@@ -52,9 +52,11 @@ struct Globals {
 // person would be asked something: a printout for a file goes into
 // `printout` without the file-name window, and a table another running
 // copy holds is waited for up to `lock_wait` seconds (then the run ends
-// with the report line) instead of the Retry question.
+// with the report line) instead of the Retry question.  When `messages` is
+// set, every message shown on the message row is added to it as a line.
 struct Unattended {
   std::string* printout = nullptr;  // the bytes a file printout would get
+  std::string* messages = nullptr;  // the message row's texts, CP437
   double lock_wait = 5;             // seconds
   double lock_waited = 0;           // seconds waited so far in this run
 };

@@ -78,7 +78,7 @@ void HighlightedEntry(Session& s) {
 
 // A and B: the entries the filter lets through, grouped by recipe file
 // through a scratch index, then MDATE.NTX alone again on the same entry.
-void EntriesByRecipeFile(Session& s, std::string_view filter) {
+void EntriesByRecipeFile(Session& s, std::string_view filter, SentToShopping* sent) {
   const std::uint32_t recno = s.db.Recno();
   {
     ScratchTable scratch(s, kProc, s.g.FN[menu_table::kSlot]);
@@ -87,7 +87,7 @@ void EntriesByRecipeFile(Session& s, std::string_view filter) {
     RetryOpen(s, kProc, tnx, [&] { return s.db.SetIndex({tnx, s.g.NX[menu_table::kMdateSlot]}); });
     Check(s, kProc, s.db.GoTop());
     Check(s, kProc, s.db.SetFilter(filter));
-    RADDALL(s);
+    RADDALL(s, sent);
     Check(s, kProc, s.db.SetFilter(""));
     Check(s, kProc, s.db.SetIndex({}));
   }  // the scratch index is removed here, and on any way out before
@@ -99,20 +99,29 @@ void EntriesByRecipeFile(Session& s, std::string_view filter) {
 
 }  // namespace
 
+void SendMenuEntries(Session& s, const std::optional<DayRange>& range, SentToShopping* sent) {
+  ExactComparison exact(s.db);
+  if (!range) {
+    EntriesByRecipeFile(s, kAllFilter, sent);
+    return;
+  }
+  RangeVariables variables(s.db, *range);
+  EntriesByRecipeFile(s, kRangeFilter, sent);
+}
+
 int MADDSHOP(Session& s) {
   namespace key = console::key;
   ExactComparison exact(s.db);
   switch (ChooseWithAlert(s, kScopeAlert, {key::kEsc, key::kEnter, 'A', 'a', 'B', 'b'})) {
     case key::kEsc: return 0;
     case key::kEnter: HighlightedEntry(s); return 1;
-    case 'A': case 'a': EntriesByRecipeFile(s, kAllFilter); return 1;
+    case 'A': case 'a': SendMenuEntries(s, std::nullopt); return 1;
     default: {
       // Esc at either day ends the command with nothing added.
       const std::optional<DayRange> range =
           AskDayRange(s, "First day: ", "Last day: ", kConflictWait, EscAtDay::kGivesUp);
       if (!range) return 1;
-      RangeVariables variables(s.db, *range);
-      EntriesByRecipeFile(s, kRangeFilter);
+      SendMenuEntries(s, range);
       return 1;
     }
   }

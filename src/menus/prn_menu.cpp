@@ -47,27 +47,26 @@ void WriteEntry(Session& s, Printout& p) {
 }
 
 void ListEntries(Session& s, Printout& p, const DayRange& range) {
-  Check(s, kProc, s.db.GoTop());
-  while (!s.db.Eof() && EntryDate(s) < range.first) Check(s, kProc, s.db.Skip());
-  auto listed = [&] { return !s.db.Eof() && EntryDate(s) <= range.last; };
-
   p.Write(0, kRule);
   p.set_row(p.row() + 1);
-  calendar::Date day = EntryDate(s);
   // Without any entry the closing rule takes this line; the date line is
   // then left out rather than overprinted in the printer's output.
-  if (listed()) WriteDay(p, day);
-  while (listed()) {
-    WriteEntry(s, p);
-    Check(s, kProc, s.db.Skip());
-    if (!p.NextRow()) break;  // Esc at a screen pause
-    if (listed() && EntryDate(s) > day) {
-      day = EntryDate(s);
-      p.Write(0, kRule);
-      p.set_row(p.row() + 1);
+  bool first = true;
+  calendar::Date day;
+  ForEachListedEntry(s, range, [&] {
+    const calendar::Date entry_day = EntryDate(s);
+    if (first || entry_day > day) {
+      if (!first) {
+        p.Write(0, kRule);
+        p.set_row(p.row() + 1);
+      }
+      first = false;
+      day = entry_day;
       WriteDay(p, day);
     }
-  }
+    WriteEntry(s, p);
+    return p.NextRow();  // false: Esc at a screen pause
+  });
   p.Write(0, kRule);
 }
 
@@ -79,6 +78,24 @@ int AskScope(Session& s) {
 }
 
 }  // namespace
+
+void ForEachListedEntry(Session& s, const DayRange& range, const std::function<bool()>& each) {
+  Check(s, kProc, s.db.GoTop());
+  while (!s.db.Eof() && EntryDate(s) < range.first) Check(s, kProc, s.db.Skip());
+  while (!s.db.Eof() && EntryDate(s) <= range.last) {
+    if (!each()) return;
+    Check(s, kProc, s.db.Skip());
+  }
+}
+
+DayRange AllEntriesRange(Session& s) {
+  DayRange range;
+  Check(s, kProc, s.db.GoTop());
+  range.first = EntryDate(s);
+  Check(s, kProc, s.db.GoBottom());
+  range.last = EntryDate(s);
+  return range;
+}
 
 int PRN_MENU(Session& s, int which) {
   const int scope = AskScope(s);
@@ -99,10 +116,7 @@ int PrintMenus(Session& s, int which, const std::optional<DayRange>& scope) {
 
   DayRange range;
   if (!scope) {
-    Check(s, kProc, s.db.GoTop());
-    range.first = EntryDate(s);
-    Check(s, kProc, s.db.GoBottom());
-    range.last = EntryDate(s);
+    range = AllEntriesRange(s);
     spec.title = "ALL Menu Entries";
   } else {
     range = *scope;

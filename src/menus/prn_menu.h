@@ -10,6 +10,7 @@
 // c is the left margin: 3 on the printer, 0 in a file and on the screen.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "core/session.h"
@@ -32,5 +33,15 @@ int PRN_MENU(Session& s, int which);
 // than last).  Work area 4 current as for PRN_MENU.  Returns -1 when no
 // file name was given, 1 otherwise.
 int PrintMenus(Session& s, int which, const std::optional<DayRange>& range);
+
+// The range "all entries" stands for: the days of the first and the last
+// entry in MDATE.NTX order (blank for an empty table).
+DayRange AllEntriesRange(Session& s);
+
+// The entries the listing of `range` shows, in order, each made the
+// current record of work area 4 for `each` (false stops): from the first
+// entry whose day is not before range.first, while the day is not later
+// than range.last.
+void ForEachListedEntry(Session& s, const DayRange& range, const std::function<bool()>& each);
 
 }  // namespace pantrix

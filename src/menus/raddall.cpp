@@ -1,5 +1,6 @@
 // RADDALL: the recipes of every visible menu entry, file by file, into the
 // shopping list at once.
+#include <algorithm>
 #include <string>
 
 #include "data/menu_table.h"
@@ -19,7 +20,7 @@ void SelectArea(Session& s, int area) { Check(s, kProc, s.db.Select(area)); }
 
 }  // namespace
 
-int RADDALL(Session& s) {
+int RADDALL(Session& s, SentToShopping* sent) {
   SelectArea(s, menu_table::kArea);
   std::string xstring;
   std::string previous;
@@ -54,7 +55,12 @@ int RADDALL(Session& s) {
       Check(s, kProc, s.db.Goto(recipeno));
       std::string text = Check(s, kProc, s.db.GetMemo(recipe_file::TXT));
       SelectArea(s, menu_table::kArea);
-      if (text.find('@') != std::string::npos) xstring += FILL_ITEM(text);
+      if (sent != nullptr) ++sent->recipes;
+      if (text.find('@') != std::string::npos) {
+        const std::string items = FILL_ITEM(text);
+        if (sent != nullptr) sent->items += static_cast<int>(std::count(items.begin(), items.end(), '*'));
+        xstring += items;
+      }
     }
     Check(s, kProc, s.db.Skip());
   }

@@ -42,9 +42,15 @@ int RCDRIVE(Session& s, std::string_view shown_name) {
   FILL_NAMES(s, 1);
   for (;;) {
     const bool present = RecipeFilePresent(s);
+    if (s.unattended != nullptr && present) return kPresent;
     if (!s.g.HARD_DRV || !present) {
-      DO_ALERT(s, kDiskAlert, shown_name);
-      if (s.con.LASTKEY() == console::key::kEsc) {
+      if (s.unattended != nullptr) {
+        ShowMessage(s, "Recipe file " + std::string(shown_name) + " is not in " + s.g.DAT_DRV +
+                           ": its entries send nothing.");
+      } else {
+        DO_ALERT(s, kDiskAlert, shown_name);
+      }
+      if (s.unattended != nullptr || s.con.LASTKEY() == console::key::kEsc) {
         s.g.RFILE = "NONE";
         s.g.FILE_NAME[5].clear();
         s.g.FN[5].clear();

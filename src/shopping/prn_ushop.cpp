@@ -35,13 +35,19 @@ constexpr int kMessageRow = 24;
 const std::string kNoUnitSize(15, '_');
 const std::string kNoPrice(5, '_');
 
-// ASLS: the category row number of every category, in aisle order.
-std::vector<int> AisleList(Session& s) {
+// ASLS: the category row number of every category, in aisle order, with
+// its aisle.
+struct AisleEntry {
+  int row;  // category x 100
+  int aisle;
+};
+std::vector<AisleEntry> AisleList(Session& s) {
   aisle_table::Open(s, kProc, aisle_table::Order::kAisleOnly);
-  std::vector<int> asls;
+  std::vector<AisleEntry> asls;
   asls.reserve(Check(s, kProc, s.db.Count()));
   while (!s.db.Eof()) {
-    asls.push_back(static_cast<int>(Check(s, kProc, s.db.GetNum(aisle_table::CATEGORY))) * 100);
+    asls.push_back({static_cast<int>(Check(s, kProc, s.db.GetNum(aisle_table::CATEGORY))) * 100,
+                    static_cast<int>(Check(s, kProc, s.db.GetNum(aisle_table::AISLE)))});
     Check(s, kProc, s.db.Skip());
   }
   s.db.CloseArea();
@@ -71,12 +77,7 @@ std::vector<ShopEntry> ShoppingRows(Session& s) {
   return rows;
 }
 
-// What a line shows of one shopping row and its master item.
-struct Line {
-  double quantity = 0;
-  std::string_view descrip, unitsize;
-  double unprice = 0;
-};
+using Line = ShoppingLine;
 
 // The master list (area 2) as the relation on `itemno` finds its items: for
 // each item number the first visible row with it in the index's order.  Read
@@ -216,30 +217,15 @@ void PrintLine(const Line& row, Printout& p, Total& total, std::string& line) {
 }
 
 void PrintList(Session& s, Printout& p) {
-  const std::vector<int> asls = AisleList(s);
-  const std::vector<ShopEntry> rows = ShoppingRows(s);
-  const MasterItems master(s);
   Total total;
-  Line row;
   std::string line;
-  for (const int c : asls) {
-    if (p.stopped()) break;
-    // From the first row numbered c or more (the category row), one more
-    // row is skipped.
-    auto at = std::lower_bound(rows.begin(), rows.end(), c,
-                               [](const ShopEntry& e, int n) { return e.itemno < n; });
-    if (at != rows.end()) ++at;
-    std::size_t item = master.From(c);
-    bool printed = false;
-    for (; at != rows.end() && at->itemno < c + 100; ++at) {
-      row.quantity = at->quantity;
-      master.Fill(at->itemno, item, row);
-      PrintLine(row, p, total, line);
-      printed = true;
-      if (!p.NextRow()) break;
-    }
-    if (printed) p.set_row(p.row() + 1);
-  }
+  ScanShoppingList(
+      s,
+      [&](const ShoppingLine& row) {
+        PrintLine(row, p, total, line);
+        return p.NextRow();
+      },
+      [&] { p.set_row(p.row() + 1); });
   if (p.stopped()) return;
   int total_row = p.row() + 2;
   // On the screen the message row would hide the total: it goes onto a new
@@ -254,6 +240,34 @@ void PrintList(Session& s, Printout& p) {
 }
 
 }  // namespace
+
+void ScanShoppingList(Session& s, const std::function<bool(const ShoppingLine&)>& each,
+                      const std::function<void()>& category_done) {
+  const std::vector<AisleEntry> asls = AisleList(s);
+  const std::vector<ShopEntry> rows = ShoppingRows(s);
+  const MasterItems master(s);
+  ShoppingLine row;
+  for (const AisleEntry& a : asls) {
+    const int c = a.row;
+    // From the first row numbered c or more (the category row), one more
+    // row is skipped.
+    auto at = std::lower_bound(rows.begin(), rows.end(), c,
+                               [](const ShopEntry& e, int n) { return e.itemno < n; });
+    if (at != rows.end()) ++at;
+    std::size_t item = master.From(c);
+    bool printed = false;
+    for (; at != rows.end() && at->itemno < c + 100; ++at) {
+      row.itemno = at->itemno;
+      row.quantity = at->quantity;
+      row.category = c / 100;
+      row.aisle = a.aisle;
+      master.Fill(at->itemno, item, row);
+      printed = true;
+      if (!each(row)) return;
+    }
+    if (printed) category_done();
+  }
+}
 
 void OpenShoppingList(Session& s, std::string_view proc) {
   usrshop_table::Open(s, proc);

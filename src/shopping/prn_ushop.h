@@ -2,6 +2,9 @@
 // order of the aisles of the user's store, with the estimated cost.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "core/session.h"
 
 namespace pantrix {
@@ -28,6 +31,27 @@ namespace pantrix {
 // shopping list's pointer.  Returns -1 when the file name was given up,
 // else 1 (also after alert 6 or 25).
 int PRN_USHOP(Session& s, int which);
+
+// One line of the shopping list printout: the shopping row, its master
+// item (blank texts and no price when the master list has none) and where
+// its category stands.  The texts point into the scan's own buffers.
+struct ShoppingLine {
+  int itemno = 0;
+  double quantity = 0;          // as stored
+  std::string_view descrip, unitsize;
+  double unprice = 0;
+  int category = 0;
+  int aisle = 0;
+};
+
+// The lines PRN_USHOP prints, in its order: for each category in aisle
+// order (ASLE.NTX), from the row after the first one numbered category x
+// 100 or higher, the rows below the next category's number.  `each` gets
+// every line and answers false to stop the scan; `category_done` follows
+// the last line of each category that had one.  Expects what PRN_USHOP
+// expects.
+void ScanShoppingList(Session& s, const std::function<bool(const ShoppingLine&)>& each,
+                      const std::function<void()>& category_done);
 
 // The shopping list as its editor opens it: USRSHOP.DBF in area 3 with
 // UITEM.NTX (rows marked deleted hidden), MASSHOP.DBF in area 2 with

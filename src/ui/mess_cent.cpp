@@ -16,6 +16,10 @@ std::string MESS_CENT(std::string_view tx, int line_len) {
 }
 
 void ShowMessage(Session& s, std::string_view text) {
+  if (s.unattended != nullptr && s.unattended->messages != nullptr &&
+      text.find_first_not_of(' ') != std::string_view::npos) {
+    s.unattended->messages->append(text).append("\n");
+  }
   ScreenSay(s, kMessageRow, 0, MESS_CENT(text, 80));
 }
 

@@ -19,6 +19,8 @@ namespace pantrix {
 std::string MESS_CENT(std::string_view tx, int line_len);
 
 // Writes MESS_CENT(text, 80) at row 24, column 0 in the standard colour.
+// Unattended with a messages text (core/session.h), the text also goes
+// there as a line (not a blank one).
 void ShowMessage(Session& s, std::string_view text);
 
 // A message that stays up to `seconds` or until a key is pressed, after
