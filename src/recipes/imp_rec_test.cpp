@@ -21,6 +21,7 @@
 #include "mem_file_system.h"
 #include "ui/colors.h"
 #include "ui/messages.h"
+#include "xbase/dbt.h"
 #include "xbase/text_file.h"
 
 namespace pantrix {
@@ -121,6 +122,76 @@ TEST(ImpRec, EachKindOfTextFileGivesItsRecipes) {
     EXPECT_EQ(got.finished, MESS_CENT("FINISHED. " + std::to_string(c.want.size()) + " recipes imported to file.", 80)
                                 .substr(0, got.finished.size()));
   }
+}
+
+// The same recipes written four ways: plain ASCII; as an old word
+// processor wrote them, the high bit set on the last letter of each word;
+// in UTF-8 as editors write today, with and without a byte order mark. The
+// first two are stored alike by the seven-bit rule, the UTF-8 ones alike
+// with each accented letter in its CP437 form; a Latin-1 file (not valid
+// UTF-8) keeps the seven-bit rule.
+TEST(ImpRec, UtfEightAndSevenBitTextSideBySide) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Recipe> want;
+  };
+  const std::vector<Recipe> ascii = {{"CREME BRULEE", "cream", kAscii, "Heat the cream to 1/2 boil.", false},
+                                     Plain("Serve cold.")};
+  const std::vector<Recipe> utf8 = {
+      {"CR\x8AME BR\x96L\x82" "E", "cr\x8A" "me", kAscii, "Heat the cream to \xAB boil.", false},
+      Plain("Serve cold.")};
+  const std::vector<Case> cases = {
+      {"plain ASCII", "NAME: Creme brulee\r\nKEY: cream\r\nHeat the cream to 1/2 boil.&&&Serve cold.", ascii},
+      {"the high bit on the last letter of each word",
+       "NAME: Crem\xE5 brule\xE5\r\nKEY: crea\xED\r\nHea\xF4 th\xE5 crea\xED t\xEF 1/\xB2 boil.&&&Serv\xE5 cold.", ascii},
+      {"UTF-8", "NAME: Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\r\nKEY: cr\xC3\xA8me\r\nHeat the cream to \xC2\xBD boil.&&&Serve cold.",
+       utf8},
+      {"UTF-8 with a byte order mark",
+       "\xEF\xBB\xBFNAME: Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\r\nKEY: cr\xC3\xA8me\r\nHeat the cream to \xC2\xBD boil.&&&Serve cold.",
+       utf8},
+      {"Latin-1 is no UTF-8: the seven-bit rule", "NAME: Cr\xE8me\r\nCaf\xE9", {{"CRHME", kNone, kAscii, "Cafi", false}}},
+      {"characters CP437 lacks, or has only among its control codes, become ?",
+       "It\xE2\x80\x99s \xE2\x86\x92 here \xE2\x98\xBA \xF0\x9F\x8D\xB0.", {Plain("It?s ? here ? ?.")}},
+      {"an & takes the two characters after it, a UTF-8 letter being one", "a&\xC3\xA9&&&b",
+       {Plain("a&\x82&&&b")}},
+      {"the same bytes read the seven-bit way: the & takes two bytes", "a&\xC3\xA9&&&b\xE1",
+       {Plain("a&\xC3\xA9"), Plain("ba")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir d;
+    d.InstallFresh();
+    const Imported got = ImportInto(d, c.text);
+    EXPECT_EQ(got.recipes, c.want);
+    EXPECT_EQ(got.finished, MESS_CENT("FINISHED. " + std::to_string(c.want.size()) + " recipes imported to file.", 80)
+                                .substr(0, got.finished.size()));
+  }
+}
+
+// Recipes longer than a memo holds are cut there; row 24 names the first,
+// by its number in the import, and how many were cut; the rest are whole.
+TEST(ImpRec, RecipesCutToTheLongestMemoAreNamed) {
+  DataDir d;
+  d.InstallFresh();
+  const std::size_t limit = xbase::MemoFile::kMaxMemoLength;
+  const std::string huge(limit + 100, 'x');
+  d.PutFile("SOUPS.TXT", "NAME: small\r\nsoup&&&NAME: huge\r\n" + huge + "&&&" + huge + "&&&last");
+  d.keys().Type("\r\r\r\r");
+  std::string row24;
+  d.keys().Checkpoint([&](const console::Screen& sc) { row24 = console::ScreenRow(sc, 24); });
+  d.keys().Type("x");
+  EXPECT_EQ(IMP_REC(d.s()), 1);
+  // The NAME: line came out of the collected text, so the stored text is
+  // that much shorter than the limit.
+  EXPECT_EQ(row24, TrimRight(MESS_CENT("Recipe 2 cut to 16,777,204 bytes. 2 recipes were cut.", 80)));
+  const auto got = testing::ReadRecipes(d.s(), "RECIPES");
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], (Recipe{"SMALL", kNone, kAscii, "soup", false}));
+  EXPECT_EQ(got[1].name, "HUGE");
+  EXPECT_EQ(got[1].txt, std::string(limit - 12, 'x'));
+  EXPECT_EQ(got[2].txt, std::string(limit, 'x'));
+  EXPECT_EQ(got[3], Plain("last"));
 }
 
 // Imported recipes follow the ones already there, numbered on.

@@ -12,6 +12,7 @@
 #include "recipes/imp_rec.h"
 #include "recipes/recipe_testing.h"
 #include "ui/messages.h"
+#include "xbase/dbt.h"
 
 namespace pantrix {
 namespace {
@@ -33,11 +34,23 @@ std::vector<Recipe> Import(DataDir& d, const std::string& file, const std::strin
   return testing::ReadRecipes(d.s(), "RECIPES");
 }
 
-// A line of a two-column layout: the second column from column 41.
+// A row of a two-column list as Meal-Master writes it: the right column's
+// amount field from column 41 (counted from 0), columns counted in
+// characters (a UTF-8 letter of two bytes takes one).
 std::string Two(std::string left, const std::string& right) {
-  left.resize(40, ' ');
+  std::size_t bytes_over = 0;
+  for (char c : left) bytes_over += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 1 : 0;
+  left.resize(41 + bytes_over, ' ');
   return left + right + "\n";
 }
+
+// A recipe of the collection CHILI.MMF: start line, title, the lines given,
+// end line.
+std::string Mm(const std::string& title, const std::string& body) {
+  return std::string(kStart) + "      Title: " + title + "\r\n Categories: Test\r\n\r\n" + body + "MMMMM\r\n";
+}
+
+Recipe Stored(const std::string& title, std::string txt) { return {title, "Test", kSource, std::move(txt), false}; }
 
 std::string Finished(std::size_t n) {
   return testing::TrimRight(MESS_CENT("FINISHED. " + std::to_string(n) + " recipes imported to file.", 80));
@@ -130,6 +143,146 @@ TEST(MealMaster, EachCollectionGivesItsRecipes) {
     EXPECT_EQ(Import(d, "CHILI.MMF", c.text, &finished), c.want);
     EXPECT_EQ(finished, Finished(c.want.size()));
   }
+}
+
+// Each behaviour of the format, one small collection each: the record
+// stored, whole.
+TEST(MealMaster, EachLayoutIsReadAsTheFormatMeansIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Recipe> want;
+  };
+  const std::vector<Case> cases = {
+      {"two columns, the right one's amounts from column 41",
+       Mm("Bread", Two("      1 c  flour", "      1 ts salt") + Two("      2    eggs", "      2 tb sugar")),
+       {Stored("BREAD", "1 c flour\r\n2 eggs\r\n1 ts salt\r\n2 tb sugar")}},
+      {"two columns, the right one without amounts or units",
+       Mm("Bread", Two("      1 c  flour", "           pepper") + Two("      2    eggs", "           nutmeg")),
+       {Stored("BREAD", "1 c flour\r\n2 eggs\r\npepper\r\nnutmeg")}},
+      {"a left column longer than the right one",
+       Mm("Bread", Two("      1 c  flour", "      1 ts salt") + "      2    eggs\r\n      1 c  milk\r\n\r\n  Mix.\r\n"),
+       {Stored("BREAD", "1 c flour\r\n2 eggs\r\n1 c milk\r\n1 ts salt\r\n\r\nMix.")}},
+      {"a continuation at the top of the right column goes on with the left column's last ingredient",
+       Mm("Bread", Two("      1 c  flour", "           -lightly beaten") +
+                       Two("      2    eggs, at room temperature,", "      1 ts salt")),
+       {Stored("BREAD", "1 c flour\r\n2 eggs, at room temperature, lightly beaten\r\n1 ts salt")}},
+      {"continuations further down each column go on with the ingredient above them",
+       Mm("Bread", Two("      1 c  flour", "      1 ts salt") + Two("           -sifted", "           -coarse") +
+                       Two("      2    eggs", "      2 tb sugar")),
+       {Stored("BREAD", "1 c flour sifted\r\n2 eggs\r\n1 ts salt coarse\r\n2 tb sugar")}},
+      {"a section heading in each column",
+       Mm("Pie", Two("-----------DOUGH-----------", "-----------FILLING---------") +
+                     Two("      1 c  flour", "      1 c  cherries") + "      2    eggs\r\n"),
+       {Stored("PIE", "DOUGH\r\n1 c flour\r\n2 eggs\r\nFILLING\r\n1 c cherries")}},
+      {"a section at the foot of the left column heads the top of the right one",
+       Mm("Pie", Two("      1 c  flour", "      1 c  sugar") + Two("      2    eggs", "      1 tb water") +
+                     "-----------GLAZE-----------\r\n"),
+       {Stored("PIE", "1 c flour\r\n2 eggs\r\nGLAZE\r\n1 c sugar\r\n1 tb water")}},
+      {"a section across the page ends a two-column list",
+       Mm("Pie", Two("      1 c  flour", "      1 c  sugar") + "      2    eggs\r\n" +
+                     "MMMMM--------------------------TOPPING---------------------------\r\n"
+                     "      1 c  cream\r\n"),
+       {Stored("PIE", "1 c flour\r\n2 eggs\r\n1 c sugar\r\nTOPPING\r\n1 c cream")}},
+      {"the right column from column 40, as some files have it",
+       Mm("Bread", std::string("      1 c  flour").append(24, ' ') + "      1 ts salt\r\n"),
+       {Stored("BREAD", "1 c flour\r\n1 ts salt")}},
+      {"a one-column ingredient past column 41 stays one line",
+       Mm("Bread", "      1 c  flour, or more if the dough is sticky, about 2 c  in all\r\n"),
+       {Stored("BREAD", "1 c flour, or more if the dough is sticky, about 2 c  in all")}},
+      {"section lines among the directions, both styles, each on a line of its own",
+       Mm("Pie", "      1    pie shell\r\n\r\n  First line.\r\nMMMMM-----meringue-----\r\n  Second line\r\n"
+                 "  goes on.\r\n-----------FILLING-----------\r\n  Third line.\r\n"),
+       {Stored("PIE", "1 pie shell\r\n\r\nFirst line.\r\nMERINGUE\r\nSecond line goes on.\r\nFILLING\r\nThird line.")}},
+      {"a directions line starting with ':' begins a line of its own, the colon dropped",
+       Mm("Soup", "      1    onion\r\n\r\n  Simmer an hour, then\r\n:  Serve hot\r\n  with bread.\r\n:\r\n  Keeps a week.\r\n"),
+       {Stored("SOUP", "1 onion\r\n\r\nSimmer an hour, then\r\nServe hot with bread.\r\nKeeps a week.")}},
+      {"numbers that only look like steps stay in the sentence",
+       Mm("Cake", "      1    egg\r\n\r\n  Family recipe from\r\n  1998. Use\r\n  200.0 ml milk and\r\n  2.5 cups flour.\r\n"
+                  "  Heat the oven to gas mark\r\n  4. Bake it.\r\n"),
+       {Stored("CAKE", "1 egg\r\n\r\nFamily recipe from 1998. Use 200.0 ml milk and 2.5 cups flour. Heat the oven to "
+                       "gas mark 4. Bake it.")}},
+      {"steps after a finished sentence begin lines",
+       Mm("Cake", "      1    egg\r\n\r\n  1. Beat the egg.\r\n  2) Add it!\r\n  10. Bake; then\r\n  11. cool.\r\n"),
+       {Stored("CAKE", "1 egg\r\n\r\n1. Beat the egg.\r\n2) Add it!\r\n10. Bake; then 11. cool.")}},
+      {"a bare start line at the end of a collection cut short stores nothing",
+       Mm("Bread", "      1 c  flour\r\n") + kStart + "\r\n\r\n",
+       {Stored("BREAD", "1 c flour")}},
+      {"a bare start line before the next recipe stores nothing",
+       std::string(kStart) + kStart + " Categories: Lost\r\n\r\n" + Mm("Bread", "      1 c  flour\r\n"),
+       {Stored("BREAD", "1 c flour")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir d;
+    d.InstallFresh();
+    std::string finished;
+    EXPECT_EQ(Import(d, "CHILI.MMF", c.text, &finished), c.want);
+    EXPECT_EQ(finished, Finished(c.want.size()));
+  }
+}
+
+// A collection in UTF-8 stores each accented letter by its CP437 code; the
+// same collection as an old program wrote it (ASCII, the high bit set on
+// some letters) is stored as before, and both alike where they agree.
+TEST(MealMaster, UtfEightAndSevenBitCollectionsSideBySide) {
+  const auto collection = [](const std::string& title, const std::string& ingredient, const std::string& step) {
+    return std::string(kStart) + "      Title: " + title + "\r\n Categories: Dessert\r\n\r\n" +
+           Two("      1 c  " + ingredient, "      2 tb sugar") + "\r\n  " + step + "\r\nMMMMM\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    Recipe want;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII", collection("Creme brulee", "creme fraiche", "Bake at 150 C."),
+       {"CREME BRULEE", "Dessert", kSource, "1 c creme fraiche\r\n2 tb sugar\r\n\r\nBake at 150 C.", false}},
+      {"the high bit on some letters", collection("Crem\xE5 brulee", "crem\xE5 fraiche", "Bake at 150 \xC3."),
+       {"CREME BRULEE", "Dessert", kSource, "1 c creme fraiche\r\n2 tb sugar\r\n\r\nBake at 150 C.", false}},
+      {"UTF-8",
+       collection("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e", "cr\xC3\xA8me fra\xC3\xAE" "che", "Bake at 150 \xC2\xB0" "C."),
+       {"CR\x8AME BR\x96L\x82" "E", "Dessert", kSource, "1 c cr\x8Ame fra\x8C" "che\r\n2 tb sugar\r\n\r\nBake at 150 \xF8" "C.",
+        false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir d;
+    d.InstallFresh();
+    std::string finished;
+    EXPECT_EQ(Import(d, "CHILI.MMF", c.text, &finished), std::vector<Recipe>{c.want});
+  }
+}
+
+// A recipe longer than a memo holds is cut there, and row 24 says which,
+// by its number in the import, and to how many bytes; the others are
+// stored whole and counted.
+TEST(MealMaster, ARecipeCutToTheLongestMemoIsNamed) {
+  DataDir d;
+  d.InstallFresh();
+  const std::size_t limit = xbase::MemoFile::kMaxMemoLength;
+  std::string big;
+  const std::string line = "  " + std::string(1000, 'w') + "\r\n";
+  while (big.size() < limit + 100 * line.size()) big += line;
+  const std::string text = Mm("Small", "      1    egg\r\n") + Mm("Huge", "      1    egg\r\n\r\n" + big) +
+                           Mm("After", "      2    eggs\r\n");
+  d.PutFile("CHILI.MMF", text);
+  d.keys().Type("\r\r\r\r");
+  std::string row24, row15;
+  d.keys().Checkpoint([&](const console::Screen& sc) {
+    row24 = console::ScreenRow(sc, 24);
+    row15 = console::ScreenRow(sc, 15);
+  });
+  d.keys().Type("x");
+  EXPECT_EQ(IMP_REC(d.s()), 1);
+  EXPECT_EQ(row24, testing::TrimRight(MESS_CENT("Recipe 2 cut to 16,777,216 bytes.", 80)));
+  EXPECT_EQ(row15, Finished(3));
+  const auto got = testing::ReadRecipes(d.s(), "RECIPES");
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].name, "HUGE");
+  EXPECT_EQ(got[1].txt.size(), limit);
+  EXPECT_EQ(got[1].txt.substr(0, 12), "1 egg\r\n\r\nwww");
+  EXPECT_EQ(got[2], Stored("AFTER", "2 eggs"));
 }
 
 // A file is read one way only: a plain text file (also one that mentions
