@@ -1,0 +1,225 @@
+#include "recipes/item_match.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/categories.h"
+#include "data/masshop_table.h"
+#include "fixture_files.h"
+
+namespace pantrix {
+namespace {
+
+// The category rows as installed, then `items`, in item-number order.
+std::vector<MasterRow> MasterList(std::vector<MasterRow> items) {
+  for (int c = 1; c <= kCategoryCount; ++c) {
+    items.push_back({CategoryRowNumber(c), std::string(masshop_table::kCategoryIndent) + std::string(CategoryName(c))});
+  }
+  std::sort(items.begin(), items.end(), [](const MasterRow& a, const MasterRow& b) { return a.itemno < b.itemno; });
+  return items;
+}
+
+// A small list with look-alikes of each other.
+const std::vector<MasterRow>& SmallList() {
+  static const std::vector<MasterRow> rows = MasterList({
+      {102, "ONIONS, YELLOW"},       {107, "PEPPERS, GREEN BELL"},   {108, "PEPPERS, RED BELL"},
+      {110, "ONIONS, GREEN"},        {113, "TOMATOES"},              {115, "GARLIC"},
+      {206, "STRAWBERRIES"},         {501, "FLOUR, ALL PURPOSE"},    {505, "SUGAR, BROWN"},
+      {504, "SUGAR"},                {511, "CHOC CHIPS SEMI-SWEET"}, {514, "CORN STARCH"},
+      {529, "SALT"},                 {1102, "PEPPER, BLACK GROUND"}, {1107, "BAY LEAVES"},
+      {1116, "CLOVES, GROUND"},      {1113, "GARLIC SALT"},          {1203, "PEACHES"},
+      {1401, "KIDNEY BEANS"},        {1403, "TOMATO SAUCE"},         {1404, "TOMATO PASTE"},
+      {1405, "TOMATOES, CRUSHED"},   {1414, "WATER CHESTNUTS"},      {1901, "TORTILLAS, FLOUR"},
+      {2102, "SALTINE CRACKERS"},    {2201, "GROUND BEEF"},          {2601, "GROUND TURKEY"},
+      {3602, "EGGS"},                {3603, "BUTTER"},               {3605, "BUTTERMILK"},
+      {3316, "PEANUT BUTTER"},       {3701, "CHEDDAR"},              {106, "JALAPE\xa4O PEPPERS"},
+      {3703, "PARMESAN, GRATED"},    {3702, "MOZZ CHEESE, SHREDDED"},    {1503, "CHICKEN BROTH"},
+  });
+  return rows;
+}
+
+TEST(ItemMatch, IngredientLinesFindTheirItemOrNone) {
+  const ItemMatcher matcher(SmallList());
+  struct Case {
+    const char* line;
+    int itemno;  // 0: none
+  };
+  const Case cases[] = {
+      // Amount and unit columns read past, as the imports store them.
+      {"2 lb Ground beef", 2201},
+      {"1 1/2 c  flour", 501},
+      {"1 cn kidney beans; drained", 1401},
+      {"1 cn (28 oz) crushed tomatoes", 1405},
+      {"2 (8 oz) cans tomato sauce", 1403},
+      {"1-1/2 ts salt", 529},
+      {"1\xab c sugar", 504},  // CP437 one half
+      {"3 Tbsp. butter", 3603},
+      // Plural and singular, case, accents.
+      {"2 lg eggs", 3602},
+      {"1 EGG", 3602},
+      {"4 tomatoes, chopped", 113},
+      {"1 pt strawberry", 206},
+      {"2 bay leaf", 1107},
+      {"1 cn peach halves", 1203},
+      {"1 jalapeno pepper, minced", 106},
+      // A description word in full beats a partial one; partial and joined
+      // words still count.
+      {"1 c butter, softened", 3603},
+      {"1 c semisweet chocolate chips", 511},
+      {"1 tb cornstarch", 514},
+      {"1/2 c grated parmesan", 3703},
+      {"1 c shredded mozzarella cheese", 3702},  // MOZZ in part
+      // Describing words weigh less: the naming words decide.
+      {"1 c packed brown sugar", 505},
+      {"1 green bell pepper, diced", 107},
+      {"1 red bell pepper", 108},
+      {"4 green onions", 110},
+      {"2 onions, chopped", 102},
+      {"3 cloves garlic, minced", 115},
+      {"1/4 ts ground cloves", 1116},
+      {"1 ts garlic salt", 1113},
+      {"2 c shredded sharp cheddar cheese", 3701},  // CHEESE is its category
+      {"8 flour tortillas", 1901},
+      {"1 c peanut butter", 3316},
+      {"1 c buttermilk", 3605},
+      {"1 lb lean ground beef or ground turkey", 2201},  // the first alternative
+      {"2 c chicken stock", 1503},
+      // No match is better than a wrong one.
+      {"salt and pepper to taste", 529},
+      {"1 c  water", 0},
+      {"1 ts celery salt", 0},
+      {"1 c dry white wine", 0},
+      {"2 c cooked turkey, cubed", 0},
+      {"1 lb asparagus", 0},
+      {"1 ts sesame seeds", 0},
+      // Lines that are no ingredient, and lines already coded.
+      {"", 0},
+      {"Yield: 6 servings", 0},
+      {"Brown the beef with the onions, drain and add the rest.", 0},
+      {"2. Add the flour and stir until smooth.", 0},
+      {"-------------------SAUCE-------------------", 0},
+      {"2 lb ground beef @2201 2", 0},
+      {"@2201 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ItemMatch m = matcher.Match(c.line);
+    EXPECT_EQ(m.itemno, c.itemno) << "score " << m.score;
+    if (c.itemno != 0) {
+      EXPECT_GE(m.score, ItemMatcher::kMinScore);
+      EXPECT_LE(m.score, 1.0);
+    }
+  }
+}
+
+TEST(ItemMatch, SaltAndPepperNeverCodesSaltines) {
+  // Without SALT in the list the line may name the pepper, never the
+  // crackers; without either, nothing.
+  std::vector<MasterRow> rows;
+  for (const MasterRow& r : SmallList()) {
+    if (r.itemno != 529) rows.push_back(r);
+  }
+  EXPECT_EQ(ItemMatcher(rows).Match("salt and pepper to taste").itemno, 1102);
+  EXPECT_EQ(ItemMatcher(rows).Match("  Salt").itemno, 0);
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [](const MasterRow& r) { return r.itemno == 1102; }),
+             rows.end());
+  EXPECT_EQ(ItemMatcher(rows).Match("salt and pepper to taste").itemno, 0);
+}
+
+TEST(ItemMatch, WaterCodesOnlyWhenTheListHasWater) {
+  std::vector<MasterRow> rows = SmallList();
+  EXPECT_EQ(ItemMatcher(rows).Match("1 c  water").itemno, 0);
+  rows.push_back({4306, "WATER"});
+  EXPECT_EQ(ItemMatcher(rows).Match("1 c  water").itemno, 4306);
+  EXPECT_EQ(ItemMatcher(rows).Match("1 cn water chestnuts").itemno, 1414);
+}
+
+TEST(ItemMatch, TheLeastScoreDecidesAndEqualItemsGoByListOrder) {
+  const ItemMatcher matcher(SmallList());
+  const ItemMatch peppers = matcher.Match("1 bell pepper");  // green and red alike
+  EXPECT_EQ(peppers.itemno, 107);
+  EXPECT_EQ(matcher.Match("1 bell pepper", peppers.score).itemno, 107);
+  EXPECT_EQ(matcher.Match("1 bell pepper", peppers.score + 0.01).itemno, 0);
+  EXPECT_EQ(matcher.Match("2 lb ground beef", 1.0).itemno, 2201);
+  EXPECT_EQ(ItemMatcher({}).Match("2 lb ground beef").itemno, 0);
+}
+
+// ---- Precision and recall on the labelled set -------------------------------
+
+// tests/fixtures/matcher/master.txt: "ITEMNO|UNITSIZE|DESCRIP" lines.
+std::vector<MasterRow> FixtureMasterList() {
+  std::istringstream in(xbase::FixtureBytes("matcher/master.txt"));
+  std::vector<MasterRow> items;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t a = line.find('|');
+    const std::size_t b = line.find('|', a + 1);
+    items.push_back({std::stoi(line.substr(0, a)), line.substr(b + 1)});
+  }
+  return MasterList(std::move(items));
+}
+
+struct Labelled {
+  std::set<int> right;  // empty: the line names no item of the list
+  std::string line;
+};
+
+// tests/fixtures/matcher/lines.txt: "LABEL<tab>LINE", LABEL an item number,
+// several joined by "|", or 0.
+std::vector<Labelled> FixtureLines() {
+  std::istringstream in(xbase::FixtureBytes("matcher/lines.txt"));
+  std::vector<Labelled> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    Labelled l;
+    l.line = line.substr(tab + 1);
+    std::istringstream labels(line.substr(0, tab));
+    for (std::string n; std::getline(labels, n, '|');) {
+      if (std::stoi(n) != 0) l.right.insert(std::stoi(n));
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+TEST(ItemMatch, PrecisionAndRecallOnTheLabelledSet) {
+  const std::vector<MasterRow> rows = FixtureMasterList();
+  const std::vector<Labelled> lines = FixtureLines();
+  ASSERT_GE(rows.size(), 150U + kCategoryCount);
+  ASSERT_GE(lines.size(), 200U);
+  const ItemMatcher matcher(rows);
+  int made = 0, right = 0, naming = 0, found = 0;
+  for (const Labelled& l : lines) {
+    const ItemMatch m = matcher.Match(l.line);
+    if (!l.right.empty()) ++naming;
+    if (m) {
+      ++made;
+      if (l.right.count(m.itemno) != 0) {
+        ++right;
+        ++found;
+      } else {
+        std::printf("  wrong %d (%.2f): %s\n", m.itemno, m.score, l.line.c_str());
+      }
+    } else if (!l.right.empty()) {
+      std::printf("  missed %d: %s\n", *l.right.begin(), l.line.c_str());
+    }
+  }
+  const double precision = made == 0 ? 0 : static_cast<double>(right) / made;
+  const double recall = naming == 0 ? 0 : static_cast<double>(found) / naming;
+  std::printf("  %zu lines, %d naming an item; %d codes made, %d right: precision %.3f, recall %.3f\n",
+              lines.size(), naming, made, right, precision, recall);
+  RecordProperty("precision", std::to_string(precision));
+  RecordProperty("recall", std::to_string(recall));
+  EXPECT_GE(precision, 0.97);
+  EXPECT_GE(recall, 0.9);
+}
+
+}  // namespace
+}  // namespace pantrix
