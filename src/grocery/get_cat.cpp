@@ -17,7 +17,7 @@ constexpr console::Rect kList{10, 43, 15, 70};
 
 }  // namespace
 
-int GET_CAT(Session& s, int n_good) {
+int GET_CAT(Session& s, int n_good, int first) {
   aisle_table::Open(s, "GET_CAT", aisle_table::Order::kCategoryOnly);
   std::vector<std::string> titles;
   std::vector<bool> selectable;
@@ -32,6 +32,7 @@ int GET_CAT(Session& s, int n_good) {
   ShowMessage(s, "\x18/\x19 = MOVE   ESC = ABORT   " + s.g.ENKEY + " = SELECT");
   console::PickListOptions options;
   options.selectable = std::move(selectable);
+  options.first_item = first;
   const int chosen = console::ACHOICE(s.con, kList, titles, options);
 
   s.con.RESTSCREEN(saved);

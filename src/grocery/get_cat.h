@@ -12,7 +12,9 @@ namespace pantrix {
 // cannot be chosen (0: every category can).  Returns 0 after Esc, otherwise
 // the chosen category's number x 100 (the number of its category row in the
 // master list).  The region under the box is restored; area 1 is left
-// closed and area 2 selected.
-int GET_CAT(Session& s, int n_good);
+// closed and area 2 selected.  The highlight starts on category `first`
+// (the item picker of the instructions editor starts on the category of
+// the item the line names; otherwise the first).
+int GET_CAT(Session& s, int n_good, int first = 1);
 
 }  // namespace pantrix

@@ -53,7 +53,8 @@ void EditInstructions(Session& s, Viewer& v) {
   s.con.SetPos(11, 4);
   s.g.HTEST = 1;
   s.con.SetCursorOn(true);
-  s.con.SetKey(console::key::kF2, [&s] { STUF_NUM(s); });
+  std::string cursor_line;
+  s.con.SetKey(console::key::kF2, [&s, &cursor_line] { STUF_NUM(s, cursor_line); });
   const std::string normal = s.con.SETCOLOR(FLIP_COLOR(s, 2));
 
   console::MemoEditOptions options;
@@ -62,6 +63,7 @@ void EditInstructions(Session& s, Viewer& v) {
   options.line_length = kInstructionsWidth;
   options.first_line = 1;
   options.max_length = xbase::MemoFile::kMaxMemoLength;
+  options.cursor_line = &cursor_line;
   const std::string old_text = Check(s, kProc, s.db.GetMemo(rf::TXT));
   const std::string edited = console::MEMOEDIT(s.con, old_text, options);
   // Esc gives the old text back; an unchanged text is not written again, so

@@ -1,12 +1,13 @@
 #include "recipes/stuf_num.h"
 
-#include <cmath>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "console/pick_list.h"
-#include "data/masshop_table.h"
 #include "grocery/get_cat.h"
+#include "recipes/item_match.h"
+#include "recipes/master_rows.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/pickers.h"
@@ -20,29 +21,25 @@ constexpr console::Rect kCleared{10, 15, 22, 60};
 constexpr console::Rect kBox{9, 14, 23, 61};
 constexpr console::Rect kList{10, 16, 22, 59};
 
-// The master list in item-number order, each entry the number, a blank and
-// the description; `category_entry` gets the position (1-based) of the
-// entry whose number is `category_row`.
-std::vector<std::string> MasterListEntries(Session& s, int category_row, int* category_entry) {
-  masshop_table::Open(s, kProc);
+// The pick list's entries: each row's number, a blank and its description.
+std::vector<std::string> Entries(const std::vector<MasterRow>& rows) {
   std::vector<std::string> entries;
-  entries.reserve(s.db.LastRec());
-  *category_entry = 1;
-  while (!s.db.Eof()) {
-    const int itemno =
-        static_cast<int>(std::lround(Check(s, kProc, s.db.GetNum(masshop_table::ITEMNO))));
-    if (itemno == category_row) *category_entry = static_cast<int>(entries.size()) + 1;
-    entries.push_back(std::to_string(itemno) + " " +
-                      Check(s, kProc, s.db.GetStr(masshop_table::DESCRIP)));
-    Check(s, kProc, s.db.Skip());
-  }
-  s.db.CloseArea();
+  entries.reserve(rows.size());
+  for (const MasterRow& row : rows) entries.push_back(std::to_string(row.itemno) + " " + row.descrip);
   return entries;
+}
+
+// The position (1-based) of the row numbered `itemno`, or 1.
+int EntryOf(const std::vector<MasterRow>& rows, int itemno) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].itemno == itemno) return static_cast<int>(i) + 1;
+  }
+  return 1;
 }
 
 }  // namespace
 
-void STUF_NUM(Session& s) {
+void STUF_NUM(Session& s, std::string_view line) {
   const int row = s.con.ROW();
   const int col = s.con.COL();
   s.con.SetCursorOn(false);
@@ -60,14 +57,26 @@ void STUF_NUM(Session& s) {
     s.con.SetPos(row, col);
   };
 
-  const int category_row = GET_CAT(s, 0);
+  // The item the line under the cursor names, if any: both lists start on
+  // it.  A blank line or one with a code is not matched, and the master
+  // list is then read only once a category is chosen, as ever.
+  std::vector<MasterRow> rows;
+  ItemMatch named;
+  const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
+  if (!blank && !HoldsItemCode(line)) {
+    rows = ReadMasterRows(s, kProc);
+    named = ItemMatcher(rows).Match(line);
+  }
+  const int category_row = GET_CAT(s, 0, named ? named.itemno / 100 : 1);
   if (category_row == 0) {
     back_to_editor();
     cursor_back();
     return;
   }
-  int first = 1;
-  const std::vector<std::string> entries = MasterListEntries(s, category_row, &first);
+  if (rows.empty()) rows = ReadMasterRows(s, kProc);
+  const bool on_item = named && named.itemno / 100 * 100 == category_row;
+  const int first = EntryOf(rows, on_item ? named.itemno : category_row);
+  const std::vector<std::string> entries = Entries(rows);
 
   const console::SavedRegion saved = s.con.SAVESCREEN(kBox);
   s.con.ClearRect(kCleared);

@@ -1,6 +1,7 @@
 // STUF_NUM: the item-number picker of the recipe instructions editor, bound
 // to F2 while the instructions are edited.
 #pragma once
+#include <string_view>
 
 #include "core/session.h"
 
@@ -23,6 +24,13 @@ inline constexpr const char* kInstructionsEditMessage =
 // row 24, the colour in force on entry (the editor's highlight colour) is
 // set again, area 5 (the recipe table) is selected, the box's screen area is
 // restored and the cursor is visible at its place in the editor.
-void STUF_NUM(Session& s);
+//
+// `line` is the line of the text the cursor is in (MemoEditOptions::
+// cursor_line).  When the ingredient-line matcher (item_match.h) finds the
+// item it names, the category list starts on that item's category and the
+// item list, when that category is chosen, on the item: Enter, Enter takes
+// it.  A blank line, a line that already holds an item code, or one that
+// names no item leaves both lists starting as above.
+void STUF_NUM(Session& s, std::string_view line = "");
 
 }  // namespace pantrix

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/color.h"
 #include "console/keys.h"
 #include "console/memo_edit.h"
 #include "data/data_dir_testing.h"
@@ -38,23 +40,35 @@ class StufNum : public ::testing::Test {
 
   // Edits `text` with the cursor moved `right` characters in, the keys of
   // `keys` typed (`between` runs after the first `at` of them), then Ctrl-W.
+  using Checks = std::vector<std::pair<std::size_t, std::function<void(const console::Screen&)>>>;
   std::string Edit(const std::string& text, int right, const std::vector<console::KeyEvent>& keys,
                    std::size_t at = 0, std::function<void(const console::Screen&)> between = {}) {
+    Checks checks;
+    if (between) checks.emplace_back(at, std::move(between));
+    return Edit(text, right, keys, checks);
+  }
+  // The same with a look at the screen before each key numbered in `checks`.
+  std::string Edit(const std::string& text, int right, const std::vector<console::KeyEvent>& keys,
+                   const Checks& checks) {
     ShowMessage(s(), kInstructionsEditMessage);
     s().con.SETCOLOR(highlight_);
     editing_color_ = s().con.SETCOLOR();
     s().con.SetCursorOn(true);
     for (int i = 0; i < right; ++i) d_.keys().Push(NamedKey(key::kRight));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (between && i == at) d_.keys().Checkpoint(between);
+      for (const auto& [at, check] : checks) {
+        if (i == at) d_.keys().Checkpoint(check);
+      }
       d_.keys().Push(keys[i]);
     }
     d_.keys().Checkpoint([&](const console::Screen& sc) { before_ctrl_w_ = sc; });
     d_.keys().Push(console::CtrlKey('w'));
-    s().con.SetKey(key::kF2, [&] { STUF_NUM(s()); });
+    std::string cursor_line;
+    s().con.SetKey(key::kF2, [&] { STUF_NUM(s(), cursor_line); });
     console::MemoEditOptions options;
     options.rect = console::Rect{11, 4, 21, 76};
     options.line_length = 70;
+    options.cursor_line = &cursor_line;
     std::string edited = console::MEMOEDIT(s().con, text, options);
     s().con.SetKey(key::kF2, {});
     EXPECT_TRUE(d_.keys().ScriptEmpty());
@@ -141,6 +155,83 @@ TEST_F(StufNum, EscInEitherListOrACategoryRowTypesNothing) {
     EXPECT_EQ(s().con.SETCOLOR(), editing_color_);
     EXPECT_EQ(s().db.selected(), 5);
   }
+}
+
+// The highlighted row of the category list (rows 10-15, columns 43-70)
+// and of the item list (rows 10-22, columns 16-59), trimmed; "" for none.
+std::string Highlighted(const console::Screen& sc, const Session& s, int bottom, int col, int width) {
+  const console::Attr enhanced = console::ParseColorSetting(s.g.MENUCOLOR).enhanced;
+  for (int row = 10; row <= bottom; ++row) {
+    if (sc.At(row, col).attr != enhanced) continue;
+    std::string text = console::ScreenText(sc, row, col, width);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  return "";
+}
+std::string HighlightedCategory(const console::Screen& sc, const Session& s) {
+  return Highlighted(sc, s, 15, 43, 28);
+}
+std::string HighlightedItem(const console::Screen& sc, const Session& s) {
+  return Highlighted(sc, s, 22, 16, 44);
+}
+
+TEST_F(StufNum, ALineNamingAnItemStartsBothListsOnItSoEnterEnterTakesIt) {
+  // The cursor at the end of the second line, a blank typed first.
+  const std::string text = "2 lb ground beef\r\n1 cn kidney beans; drained\r\n\r\nBrown the beef.";
+  const std::vector<console::KeyEvent> keys = {NamedKey(key::kDown), NamedKey(key::kEnd), CharKey(' '), kF2,
+                                               kEnter, kEnter};
+  std::string category = "not shown", item = "not shown";
+  const std::string edited = Edit(text, 0, keys, {{4, [&](const console::Screen& sc) {
+                                                     category = HighlightedCategory(sc, s());
+                                                   }},
+                                                  {5, [&](const console::Screen& sc) {
+                                                     item = HighlightedItem(sc, s());
+                                                   }}});
+  EXPECT_EQ(category, "VEGETABLES - CANNED");
+  EXPECT_EQ(item, "1401 KIDNEY BEANS");
+  EXPECT_EQ(edited, "2 lb ground beef\r\n1 cn kidney beans; drained @1401 \r\n\r\nBrown the beef.");
+  EXPECT_EQ(s().db.selected(), 5);
+}
+
+TEST_F(StufNum, BlankLinesCodedLinesAndLinesNamingNothingStartTheListsAsBefore) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<console::KeyEvent> to_line;
+  };
+  const Case cases[] = {
+      {"a blank line", "2 lb ground beef\r\n\r\nBrown it.", {NamedKey(key::kDown)}},
+      {"an empty text", "", {}},
+      {"a line with a code", "2 lb ground beef @2201 2\r\n", {}},
+      {"a line naming no item of the list", "1 c  water\r\n", {}},
+      {"a sentence", "Brown the beef with the onions.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<console::KeyEvent> keys = c.to_line;
+    keys.push_back(kF2);
+    const std::size_t at_f2 = keys.size();
+    keys.push_back(kEnter);
+    keys.push_back(kEsc);
+    std::string category = "not shown", item = "not shown";
+    const std::string edited = Edit(c.text, 0, keys, {{at_f2, [&](const console::Screen& sc) {
+                                                         category = HighlightedCategory(sc, s());
+                                                       }},
+                                                      {at_f2 + 1, [&](const console::Screen& sc) {
+                                                         item = HighlightedItem(sc, s());
+                                                       }}});
+    EXPECT_EQ(category, "VEGETABLES - FRESH");
+    EXPECT_EQ(item, "100      VEGETABLES - FRESH");
+    EXPECT_EQ(edited, c.text);
+  }
+}
+
+TEST_F(StufNum, AnotherCategoryChosenStartsTheItemListOnItsRow) {
+  // The line names the kidney beans (category 14); the user goes up to 13.
+  const std::vector<console::KeyEvent> keys = {kF2, NamedKey(key::kUp), kEnter, kEsc};
+  std::string item = "not shown";
+  Edit("1 cn kidney beans", 0, keys, {{3, [&](const console::Screen& sc) { item = HighlightedItem(sc, s()); }}});
+  EXPECT_EQ(item, "1300      DRINKS - JUICE");
 }
 
 }  // namespace

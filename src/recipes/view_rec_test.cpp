@@ -353,6 +353,19 @@ TEST_F(ViewRecInstructions, F2TypesAnItemCodeAtTheCursor) {
   EXPECT_EQ(Records()[0].txt.substr(0, 50), "@2201 2\r\n@1401 2\r\n@1402 1\r\n@1101 \r\n@101 2\r\nBrown t");
 }
 
+TEST_F(ViewRecInstructions, F2OnALineJustTypedStartsOnTheItemItNames) {
+  d_.LoadLegacy();
+  EditInstructions([&] {
+    Named(key::kDown, 4);  // the empty line after the codes
+    keys().Type("1 cn kidney beans ");
+    keys().PushCode(key::kF2);
+    keys().Type("\r\r2");  // category 14, then 1401 KIDNEY BEANS
+    keys().Push(console::CtrlKey('w'));
+  });
+  const std::string coded = "@2201 2\r\n@1401 2\r\n@1402 1\r\n@1101 \r\n1 cn kidney beans @1401 2\r\nBrown t";
+  EXPECT_EQ(Records()[0].txt.substr(0, coded.size()), coded);
+}
+
 struct DeleteCase {
   const char* name;
   const char* keys;

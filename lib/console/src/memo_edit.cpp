@@ -190,6 +190,15 @@ void Run(Command c, const KeyEvent& k, Console& con, MemoBuffer& buf, MemoWindow
   }
 }
 
+// The hard line of `text` that holds offset `at`, without its line ends.
+std::string LineAround(const std::string& text, std::size_t at) {
+  at = std::min(at, text.size());
+  const std::size_t before = text.find_last_of("\r\n", at == 0 ? std::string::npos : at - 1);
+  const std::size_t begin = at == 0 || before == std::string::npos ? 0 : before + 1;
+  const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+  return text.substr(begin, end - begin);
+}
+
 }  // namespace
 
 std::string MEMOEDIT(Console& console, std::string_view text, const MemoEditOptions& options) {
@@ -209,6 +218,7 @@ std::string MEMOEDIT(Console& console, std::string_view text, const MemoEditOpti
     window.Follow();
     window.Draw();
     window.PlaceCursor();
+    if (options.cursor_line != nullptr) *options.cursor_line = LineAround(buffer.text(), buffer.cursor());
     KeyEvent k = console.WaitKey();
     Command c = CommandFor(k);
     if (c == Command::kSave) return buffer.text();

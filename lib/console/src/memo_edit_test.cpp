@@ -174,6 +174,39 @@ TEST(MemoEdit, KeysQueuedByAnAssignedKeyAreTypedAtTheCursor) {
   EXPECT_EQ(MEMOEDIT(hc.console, "1 cup flour", SmallWindow()), "1 @1203 2cup flour");
 }
 
+TEST(MemoEdit, AnAssignedKeyReadsTheWholeLineTheCursorIsIn) {
+  // Lines end with CR LF, a lone LF or a lone CR; the second line wraps at
+  // 10 into several window rows, all of them one line.
+  const std::string text = "Yield: 4\r\n2 lb ground beef, browned\n\rlast";
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> moves;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the first line", {}, "Yield: 4"},
+      {"a wrapped line's first row", {NamedKey(key::kDown)}, "2 lb ground beef, browned"},
+      {"a later row of it", {NamedKey(key::kDown), NamedKey(key::kDown), NamedKey(key::kEnd)},
+       "2 lb ground beef, browned"},
+      {"the last line", {NamedKey(key::kCtrlPgDn)}, "last"},
+      {"the empty line before it", {NamedKey(key::kCtrlPgDn), NamedKey(key::kUp)}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole hc;
+    std::string line = "unset";
+    std::string seen = "not called";
+    hc.console.SetKey(key::kF2, [&] { seen = line; });
+    MemoEditOptions o = SmallWindow();
+    o.cursor_line = &line;
+    for (const KeyEvent& k : c.moves) hc.backend.Push(k);
+    hc.backend.PushCode(key::kF2);
+    hc.backend.Push(CtrlKey('w'));
+    EXPECT_EQ(MEMOEDIT(hc.console, text, o), text);
+    EXPECT_EQ(seen, c.line);
+  }
+}
+
 TEST(MemoEdit, OverwriteModeAndInsToggle) {
   HeadlessConsole hc;
   hc.console.insert = true;

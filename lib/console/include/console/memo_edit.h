@@ -63,6 +63,11 @@ struct MemoEditOptions {
                               // cursor starts at its beginning
   std::size_t max_length = 0; // typing that would make the text longer beeps
                               // instead (0: no limit)
+  // When set, holds while the editor waits for a key the line of the text
+  // the cursor is in: from the hard line end before it to the next one (the
+  // whole paragraph, not its wrapped piece), without line ends.  So a
+  // procedure an assigned key runs can read what the cursor stands on.
+  std::string* cursor_line = nullptr;
 };
 
 // MEMOEDIT: edits `text` in the window, drawn in the standard colour in force
