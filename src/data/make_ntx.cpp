@@ -5,7 +5,7 @@
 
 #include "console/keys.h"
 #include "data/aisle_table.h"
-#include "data/index_build.h"
+#include "data/table_commit.h"
 #include "data/key_screen.h"
 #include "data/masshop_table.h"
 #include "data/menu_table.h"
@@ -41,6 +41,10 @@ int MAKE_NTX(Session& s) {
   s.con.ClearEos(2, 0);
   const std::array<const TableDef*, 4> tables = {&aisle_table::kTable, &masshop_table::kTable,
                                                  &usrshop_table::kTable, &menu_table::kTable};
+  // The five new files are written under one scratch stem and put in
+  // place together once all are built, so a stop leaves every old index or
+  // every new one.
+  TableCommit commit(s, kProc, s.g.FN[aisle_table::kTable.slot]);
   int row = 2;
   for (const TableDef* t : tables) {
     const std::size_t slot = static_cast<std::size_t>(t->slot);
@@ -49,10 +53,11 @@ int MAKE_NTX(Session& s) {
     Check(s, kProc, s.db.Select(1));
     RetryOpen(s, kProc, path, [&] { return s.db.Use(path); });
     for (const IndexDef& ix : t->indexes) {
-      BuildIndexFile(s, kProc, ix.key, s.g.NX[static_cast<std::size_t>(ix.nx_slot)]);
+      commit.IndexOn(1, ix.key, s.g.NX[static_cast<std::size_t>(ix.nx_slot)]);
     }
     s.db.CloseAll();
   }
+  commit.Commit();
   s.con.Say(7, kChoiceCol, "Re-indexing of system files completed.");
   s.con.Say(8, kChoiceCol, "Press any key to return to the Main Menu.");
   (void)s.con.INKEY(0);

@@ -47,4 +47,12 @@ void TableCommit::Commit() {
   Check(s_, proc_, s_.db.Select(was));
 }
 
+void PackTable(Session& s, std::string_view proc, int area, std::string_view target,
+               const xbase::RecordFilter& keep) {
+  TableCommit commit(s, proc, target);
+  commit.Pack(area, keep);
+  commit.Commit();
+  Check(s, proc, s.db.Select(area));
+}
+
 }  // namespace pantrix

@@ -52,4 +52,10 @@ class TableCommit {
   std::vector<int> areas_;
 };
 
+// PACK of the table open in `area` with its open indexes, as one
+// TableCommit beside `target` (the table's DOS path); the area stays open
+// on the packed files, at the top, and is current afterwards.
+void PackTable(Session& s, std::string_view proc, int area, std::string_view target,
+               const xbase::RecordFilter& keep = {});
+
 }  // namespace pantrix

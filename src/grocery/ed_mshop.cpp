@@ -11,6 +11,7 @@
 #include "data/masshop_table.h"
 #include "grocery/get_cat.h"
 #include "grocery/nxt_itmno.h"
+#include "grocery/pack_mshop.h"
 #include "grocery/prn_mshop.h"
 #include "ui/alerts.h"
 #include "ui/area_browse.h"
@@ -205,7 +206,7 @@ void ED_MSHOP(Session& s) {
                   PictureColumn(s, proc, std::string(MULT), "Y", "M"),
               },
               [&s](int mode, int column) { return UED_MSHOP(s, mode, column); });
-  CloseAfterDeletes(s, kProc, "Standby...deleting old records.");
+  CloseAfterDeletes(s, "Standby...deleting old records.", [&s] { PackMasterList(s, kProc); });
 }
 
 }  // namespace pantrix

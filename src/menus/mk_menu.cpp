@@ -10,6 +10,7 @@
 #include "console/picture.h"
 #include "console/screen.h"
 #include "data/menu_table.h"
+#include "data/table_commit.h"
 #include "menus/maddshop.h"
 #include "menus/prn_menu.h"
 #include "ui/alerts.h"
@@ -117,10 +118,14 @@ int AddEntry(Session& s) {
   return console::browse::kRedraw;
 }
 
+// The entry goes from the table at once: MENU.DBF without it and MDATE.NTX
+// written anew and put in place by one commit (the record is never marked
+// in place, so a stop leaves it whole or gone).
 int DeleteEntry(Session& s) {
-  Check(s, kHandlerProc, s.db.Delete());
-  Check(s, kHandlerProc, s.db.Skip());
-  Check(s, kHandlerProc, s.db.Pack());
+  if (s.db.Eof()) return console::browse::kRedraw;
+  const std::uint32_t gone = s.db.Recno();
+  PackTable(s, kHandlerProc, menu_table::kArea, s.g.FN[menu_table::kSlot],
+            [gone](std::uint32_t recno, std::string_view) { return recno != gone; });
   Check(s, kHandlerProc, s.db.GoTop());
   return console::browse::kRedraw;
 }

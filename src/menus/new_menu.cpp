@@ -2,6 +2,7 @@
 #include "console/keys.h"
 #include "data/file_ck.h"
 #include "data/menu_table.h"
+#include "data/table_commit.h"
 #include "menus/mk_menu.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
@@ -26,7 +27,9 @@ int NEW_MENU(Session& s) {
   if (!Confirmed(s)) return 0;
   ShowMessage(s, "Zapping all the old records.");
   menu_table::Open(s, kProc);
-  Check(s, kProc, s.db.Zap());
+  TableCommit zap(s, kProc, s.g.FN[menu_table::kSlot]);
+  zap.Zap(menu_table::kArea);
+  zap.Commit();
   s.db.CloseArea();
   return 1;
 }

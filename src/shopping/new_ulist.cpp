@@ -1,8 +1,11 @@
 #include "shopping/new_ulist.h"
 
+#include <cmath>
+
 #include "console/keys.h"
 #include "data/categories.h"
 #include "data/file_ck.h"
+#include "data/table_commit.h"
 #include "data/usrshop_table.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
@@ -18,12 +21,15 @@ int NEW_ULIST(Session& s) {
   if (ChooseWithAlert(s, 20, {console::key::kEnter, console::key::kEsc}) == console::key::kEsc) return 0;
   ShowMessage(s, "Zapping all the old items.");
   usrshop_table::Open(s, kProc);
-  while (!s.db.Eof()) {
-    const int itemno = static_cast<int>(Check(s, kProc, s.db.GetNum(usrshop_table::ITEMNO)));
-    if (!IsCategoryRow(itemno)) Check(s, kProc, s.db.Delete());
-    Check(s, kProc, s.db.Skip());
-  }
-  Check(s, kProc, s.db.Pack());
+  // Only the category rows are kept: the table without the item rows and
+  // UITEM.NTX are written anew and put in place by one commit (no row is
+  // marked in place, so a stop leaves the old list whole or the new one).
+  const xbase::RecordLayout layout(s.db.Fields());
+  const int itemno = layout.Find(usrshop_table::ITEMNO);
+  PackTable(s, kProc, usrshop_table::kArea, s.g.FN[usrshop_table::kSlot],
+            [&](std::uint32_t, std::string_view rec) {
+              return IsCategoryRow(static_cast<int>(std::lround(layout.Number(rec, itemno))));
+            });
   s.db.CloseArea();
   return 1;
 }

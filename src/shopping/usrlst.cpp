@@ -10,6 +10,7 @@
 #include "console/keys.h"
 #include "data/categories.h"
 #include "data/masshop_table.h"
+#include "data/table_commit.h"
 #include "data/usrshop_table.h"
 #include "shopping/prn_ushop.h"
 #include "shopping/shop_row.h"
@@ -204,7 +205,9 @@ int USRLST(Session& s) {
 
   Check(s, kProc, s.db.Select(shop_row::kShopArea));
   Check(s, kProc, s.db.SetRelation("", shop_row::kMasterArea));
-  CloseAfterDeletes(s, kProc, "Stand by ... Deleting old records.");
+  CloseAfterDeletes(s, "Stand by ... Deleting old records.", [&s] {
+    PackTable(s, kProc, usrshop_table::kArea, s.g.FN[usrshop_table::kSlot]);
+  });
   Check(s, kProc, s.db.Select(shop_row::kMasterArea));
   s.db.CloseArea();
   return 1;

@@ -117,11 +117,11 @@ int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(S
   return console::browse::kContinue;
 }
 
-void CloseAfterDeletes(Session& s, std::string_view proc, std::string_view standby) {
+void CloseAfterDeletes(Session& s, std::string_view standby, const std::function<void()>& pack) {
   s.db.SetDeleted(false);
   if (s.g.DELFLAG == 1) {
     ShowMessage(s, standby);
-    Check(s, proc, s.db.Pack());
+    pack();
     s.g.DELFLAG = 0;
   }
   s.db.CloseArea();

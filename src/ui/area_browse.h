@@ -64,9 +64,9 @@ int PrintFromBrowse(Session& s, std::string_view proc, const std::function<int(S
 
 // The close of an editor that browsed its table with SET DELETED on and
 // marked deletions in DELFLAG: SET DELETED goes back off; when DELFLAG is 1
-// the table is packed under `standby` on row 24 and DELFLAG goes back to 0;
-// then the current work area is closed.  A failed pack goes to the error
-// report as one of `proc`.
-void CloseAfterDeletes(Session& s, std::string_view proc, std::string_view standby);
+// `standby` is shown on row 24, `pack` runs (it puts the current area's
+// table packed in place, with whatever goes with it, in one commit) and
+// DELFLAG goes back to 0; then the current work area is closed.
+void CloseAfterDeletes(Session& s, std::string_view standby, const std::function<void()>& pack);
 
 }  // namespace pantrix

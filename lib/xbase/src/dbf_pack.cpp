@@ -112,7 +112,7 @@ Result<std::unique_ptr<Table>> Table::WriteRewrite(bool keep_records, const std:
     for (std::uint32_t k = 0; k < n; ++k) {
       const char* rec = in.data() + k * rl;
       if (rec[0] == kDeletedFlag) continue;
-      if (keep && !keep(std::string_view(rec, rl))) continue;
+      if (keep && !keep(first + k, std::string_view(rec, rl))) continue;
       const std::size_t at = out.size();
       out.append(rec, rl);
       for (std::size_t f = 0; memo && f < fields_.size(); ++f) {

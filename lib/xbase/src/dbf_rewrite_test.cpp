@@ -393,9 +393,9 @@ TEST(RewriteAside, AKeepFilterLeavesOutTheRecordsItRefuses) {
   auto t = Table::Open(mem, kTable);
   ASSERT_TRUE(t.ok());
   std::vector<FileMove> moves;
-  // Keeps the undeleted records whose NAME does not end in "1" (1, 11).
-  auto packed = (*t)->PackTo("/r/k.dbf", &moves, [](std::string_view rec) {
-    return rec.substr(1, 12).find_last_not_of(' ') != std::string_view::npos &&
+  // Leaves out the records whose NAME ends in "1" (1, 11), and record 8.
+  auto packed = (*t)->PackTo("/r/k.dbf", &moves, [](std::uint32_t recno, std::string_view rec) {
+    return recno != 8 && rec.substr(1, 12).find_last_not_of(' ') != std::string_view::npos &&
            rec[1 + rec.substr(1, 12).find_last_not_of(' ')] != '1';
   });
   ASSERT_TRUE(packed.ok());
@@ -405,7 +405,7 @@ TEST(RewriteAside, AKeepFilterLeavesOutTheRecordsItRefuses) {
     names.push_back((*packed)->GetString(0));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"item 2      ", "item 4      ", "item 5      ",
-                                             "item 7      ", "item 8      ", "item 10     "}));
+                                             "item 7      ", "item 10     "}));
 }
 
 TEST(RewriteLeftovers, FilesNamedLikeOldScratchFilesAreNeverReadRenamedOrRemoved) {

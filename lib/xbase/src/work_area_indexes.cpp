@@ -199,7 +199,7 @@ Status Workspace::Impl::WriteAside(int n, bool keep_records, ScratchNamer& namer
       Status s = t.Goto(r);
       if (!s.ok()) return s;
       if (t.deleted()) continue;
-      if (keep && !keep(t.record())) continue;
+      if (keep && !keep(r, t.record())) continue;
       ++kept;
       for (std::size_t k = 0; k < a.indexes.size(); ++k) {
         Result<std::optional<std::string>> key = EntryKey(n, *a.indexes[k]);

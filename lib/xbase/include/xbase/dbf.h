@@ -89,8 +89,9 @@ class RecordLayout {
 };
 
 // Which records a PACK keeps besides leaving out the deleted ones: given a
-// record's bytes (the deletion flag, then the fields), true to keep it.
-using RecordFilter = std::function<bool(std::string_view record)>;
+// record's number and bytes (the deletion flag, then the fields), true to
+// keep it.
+using RecordFilter = std::function<bool(std::uint32_t recno, std::string_view record)>;
 
 // The .DBT path of a table path: its extension replaced by DBT in the case of
 // the extension's first letter ("x.dbf" -> "x.dbt"), or ".DBT" appended.
