@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "core/fill_names.h"
 #include "data/scratch_table.h"
+#include "recipes/recipe_export.h"
 #include "ui/output.h"
 
 namespace pantrix::cli {
@@ -191,13 +192,7 @@ std::string WithLf(std::string_view text) {
 std::string Utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= cp437.size(); ++i) {
-    if (i < cp437.size() && static_cast<unsigned char>(cp437[i]) >= 0x20) continue;
-    console::AppendCp437AsUtf8(out, cp437.substr(from, i - from));
-    if (i < cp437.size()) out += cp437[i];
-    from = i + 1;
-  }
+  AppendTextAsUtf8(out, cp437);
   return out;
 }
 

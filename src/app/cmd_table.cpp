@@ -10,6 +10,8 @@ extern const Command kPrintCommand;
 extern const Command kListCommand;
 extern const Command kSearchCommand;
 extern const Command kSendMenusCommand;
+extern const Command kImportCommand;
+extern const Command kExportCommand;
 
 std::span<const Command* const> Commands() {
   static constexpr std::array kCommands = {
@@ -17,6 +19,8 @@ std::span<const Command* const> Commands() {
       &kSearchCommand,
       &kListCommand,
       &kSendMenusCommand,
+      &kImportCommand,
+      &kExportCommand,
   };
   return kCommands;
 }

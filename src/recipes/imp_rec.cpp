@@ -162,33 +162,11 @@ void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, cons
 }
 
 // Steps 8 to 12 once both files are chosen and the destination is checked.
-// The first reading (import_survey.h) counts the recipes both ways, tells
-// whether the file is a Meal-Master collection (one start line is enough)
-// and how its bytes are read; the second reads it that one way.
 int Import(Session& s, const std::string& source_path, const std::string& source_name) {
-  ImportSurveyor surveyor;
-  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { surveyor.Feed(b); });
-  if (!read.ok()) {
-    ReportUnreadable(s, source_name, read);
-    return 0;
-  }
-  const ImportSurvey survey = surveyor.Finish();
-  const bool meal_master = survey.start_lines > 0;
-  s.con.ClearRect(console::Rect{8, 0, 19, 78});
-  SayCentred(s, 10, "Stand by...Writing to file.");
-
-  RecipeAppend append(s, kProc, recipe_file::kSecondArea);
-  if (!RoomForRecipes(s, source_name, meal_master ? survey.start_lines : survey.separators + 1, s.g.RFILE,
-                      append.existing(), "imported"))
-    return 0;
-  CutRecipes cuts;
-  if (meal_master) ImportMealMaster(s, append, source_path, source_name, survey.charset, cuts);
-  else ImportPlain(s, append, source_path, source_name, survey.charset, cuts);
-  append.Finish();
-
-  SayCentred(s, 15, "FINISHED. " + std::to_string(append.added()) + " recipes imported to file.");
+  const std::optional<std::uint32_t> added = ImportRecipes(s, source_path, source_name);
+  if (!added) return 0;
+  SayCentred(s, 15, "FINISHED. " + std::to_string(*added) + " recipes imported to file.");
   SayCentred(s, 17, kAnyKey);
-  cuts.Say(s);
   (void)s.con.INKEY(0);
   return 1;
 }
@@ -239,6 +217,35 @@ int Dialog(Session& s) {
 }
 
 }  // namespace
+
+// The first reading (import_survey.h) counts the recipes both ways, tells
+// whether the file is a Meal-Master collection (one start line is enough)
+// and how its bytes are read; the second reads it that one way.
+std::optional<std::uint32_t> ImportRecipes(Session& s, const std::string& source_path,
+                                           const std::string& source_name) {
+  ImportSurveyor surveyor;
+  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { surveyor.Feed(b); });
+  if (!read.ok()) {
+    ReportUnreadable(s, source_name, read);
+    return std::nullopt;
+  }
+  const ImportSurvey survey = surveyor.Finish();
+  const bool meal_master = survey.start_lines > 0;
+  s.con.ClearRect(console::Rect{8, 0, 19, 78});
+  SayCentred(s, 10, "Stand by...Writing to file.");
+
+  RecipeAppend append(s, kProc, recipe_file::kSecondArea);
+  if (!RoomForRecipes(s, source_name, meal_master ? survey.start_lines : survey.separators + 1, s.g.RFILE,
+                      append.existing(), "imported"))
+    return std::nullopt;
+  CutRecipes cuts;
+  if (meal_master) ImportMealMaster(s, append, source_path, source_name, survey.charset, cuts);
+  else ImportPlain(s, append, source_path, source_name, survey.charset, cuts);
+  append.Finish();
+
+  cuts.Say(s);
+  return append.added();
+}
 
 int IMP_REC(Session& s) {
   const console::SavedRegion saved = s.con.SAVESCREEN();

@@ -1,6 +1,10 @@
 // Recipes, "Import": recipes read from a text file of the recipe directory
 // and appended to a recipe file.
 #pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/session.h"
 
 namespace pantrix {
@@ -53,5 +57,16 @@ namespace pantrix {
 // imported.  The screen is restored on every way out; RFILE is left naming
 // the destination (NONE when it failed its check).
 int IMP_REC(Session& s);
+
+// The import itself, once both files are chosen and the destination passed
+// its opening check (RFILE names it): the text file `source_name` (as the
+// recipes' default name takes it, SOUPS.TXT), read from the path
+// `source_path`, appended to the recipe file by the rules above, with the
+// count on row 12 and a cut recipe named on row 24.  Returns how many
+// recipes were imported, or nullopt when nothing was: the text file could
+// not be read, or the recipe file would pass 9,999 recipes (each said in
+// its alert).
+std::optional<std::uint32_t> ImportRecipes(Session& s, const std::string& source_path,
+                                           const std::string& source_name);
 
 }  // namespace pantrix

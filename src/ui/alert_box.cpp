@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "ui/alerts.h"
+
 #include "ui/colors.h"
+#include "ui/error_report.h"
 #include "ui/screen_say.h"
 
 namespace pantrix {
@@ -65,6 +67,17 @@ std::optional<AlertLayout> LayoutAlert(std::string_view message,
 int ALERT_BOX(Session& s, std::string_view string, std::optional<std::string_view> wds) {
   const std::optional<AlertLayout> lay = LayoutAlert(string, wds);
   if (!lay) return -1;
+  if (s.unattended != nullptr) {
+    // No one to read it or to answer: the run ends with what it says.
+    std::string said;
+    for (const std::string& line : lay->lines) {
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      if (!said.empty()) said += ' ';
+      said += line.substr(first, line.find_last_not_of(' ') - first + 1);
+    }
+    throw ProgramEnd{1, said};
+  }
 
   console::Console& con = s.con;
   const bool cursor_was_on = con.CURSOR();

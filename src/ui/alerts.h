@@ -45,7 +45,8 @@ std::optional<AlertLayout> LayoutAlert(std::string_view message,
 // the colour setting and the cursor exactly.  Returns 0 after the key, or -1
 // at once without showing anything when LayoutAlert gives nullopt (LASTKEY()
 // then stays what it was).  Frame in FLIP_COLOR(1), inside in FLIP_COLOR(2)
-// of that.
+// of that.  Unattended (Session::unattended) nothing is shown: the run
+// ends (ProgramEnd, status 1) with the alert's lines joined by blanks.
 int ALERT_BOX(Session& s, std::string_view string,
               std::optional<std::string_view> wds = std::nullopt);
 
