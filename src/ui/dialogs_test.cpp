@@ -105,6 +105,31 @@ TEST_F(MkFname, LongProposalStaysWholeAndAVisibleCursorComesBack) {
   EXPECT_EQ(screen().cursor_col(), 4);
 }
 
+// A name longer than the field scrolls within the window: 40 columns from
+// column 28, column 68 blank and the frame at 69 untouched, wherever the
+// cursor goes in the name.
+TEST_F(MkFname, ALongNameScrollsWithinTheWindow) {
+  const std::string long_name = "C:\\" + std::string(45, 'A') + "\\MENU.TXT";  // 57 characters
+  const auto window_row = [&](const console::Screen& sc) {
+    EXPECT_EQ(Text(sc, 9, 68, 2), " █");
+    EXPECT_EQ(Text(sc, 9, 70, 10), std::string(10, ' '));  // past the window: the screen as it was
+    EXPECT_GE(sc.cursor_col(), 28);
+    EXPECT_LE(sc.cursor_col(), 67);
+  };
+  keys().Checkpoint([&](const console::Screen& sc) {
+    EXPECT_EQ(Text(sc, 9, 28, 40), long_name.substr(0, 40));
+    window_row(sc);
+  });
+  keys().PushCode(console::key::kEnd);
+  keys().Checkpoint([&](const console::Screen& sc) {
+    const std::string shown = Text(sc, 9, 28, 40);
+    EXPECT_NE(shown.find("\\MENU.TXT"), std::string::npos) << shown;
+    window_row(sc);
+  });
+  keys().Type("\r");
+  EXPECT_EQ(MK_FNAME(s(), long_name), long_name);
+}
+
 class WchDev : public UiTest {};
 
 TEST_F(WchDev, OnlyTheOfferedKeysCloseTheChoice) {

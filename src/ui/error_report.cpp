@@ -1,6 +1,7 @@
 // The system-wide error report on row 0.
 #include "ui/error_report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "ui/messages.h"
 #include "ui/screen_say.h"
 
 namespace pantrix {
@@ -17,6 +19,7 @@ constexpr int kReportRow = 0;
 constexpr int kRetryCol = 65;
 constexpr std::string_view kRetryPrompt = "Retry? (Y/N)";
 constexpr int kLockPollMs = 100;  // unattended: how often a table in use is tried again
+constexpr std::size_t kHead = 30;  // what a cut line keeps of its start
 
 int DosErrorNumber(const xbase::Status& failure) {
   if (failure.IsNotFound()) return 2;
@@ -49,11 +52,43 @@ console::OutputDevice* ShowLine(Session& s, const std::string& line) {
 // The question has its own place at column 65.  A longer line keeps its
 // start (procedure and line) and its end (file name and error number) and
 // loses its middle.
-std::string FitBeforeRetry(const std::string& line) {
-  constexpr std::size_t kRoom = kRetryCol - 1;
-  if (line.size() <= kRoom) return line;
-  constexpr std::size_t kHead = 30;
-  return line.substr(0, kHead) + "..." + line.substr(line.size() - (kRoom - kHead - 3));
+std::string FitBeforeRetry(const std::string& line) { return CutMiddle(line, kRetryCol - 1, kHead); }
+
+// A line that ends the program has the whole row.  A longer one loses the
+// middle of the directory part of its path (the word before the reason
+// after the last ": ", or else the line's last word), so that the start of
+// the line, the file's name and the reason ("No space left on device")
+// show.  Should that not be enough (a long reason), the line keeps its start
+// up to the file's name and as much of its end as fits.
+std::string FitRow(std::string line) {
+  constexpr std::size_t kWidth = console::Screen::kCols;
+  constexpr std::string_view kCut = "...";
+  if (line.size() <= kWidth) return line;
+  std::size_t name_end = std::string::npos;
+  for (const std::size_t end : {line.rfind(": "), line.size()}) {
+    if (end == std::string::npos || end == 0) continue;
+    const std::size_t space = line.rfind(' ', end - 1);
+    const std::size_t start = space == std::string::npos ? 0 : space + 1;
+    const std::size_t sep = line.find_last_of("/\\", end - 1);
+    if (sep == std::string::npos || sep <= start) {
+      if (name_end == std::string::npos) name_end = end;  // a file name without a directory
+      continue;
+    }
+    // The path's first character (its root) and its last separator stay.
+    const std::size_t over = line.size() - kWidth + kCut.size();
+    if (sep - start - 1 >= over) return line.substr(0, sep - over) + std::string(kCut) + line.substr(sep);
+    if (sep - start - 1 > kCut.size()) {
+      line = line.substr(0, start + 1) + std::string(kCut) + line.substr(sep);
+      name_end = start + 1 + kCut.size() + (end - sep);
+    } else {
+      name_end = end;
+    }
+    break;
+  }
+  if (line.size() <= kWidth) return line;
+  std::size_t head = kHead;
+  if (name_end != std::string::npos && name_end + kCut.size() + 10 <= kWidth) head = std::max(head, name_end);
+  return CutMiddle(line, kWidth, head);
 }
 
 }  // namespace
@@ -94,7 +129,7 @@ void ReportRetry(Session& s, std::string_view proc, std::string_view description
 void ReportFatal(Session& s, std::string_view proc, std::string_view description,
                  std::source_location where) {
   const std::string line = ErrorLine(proc, where.line(), description);
-  ShowLine(s, line);
+  ShowLine(s, FitRow(line));
   s.con.Refresh();
   throw ProgramEnd{1, line};
 }

@@ -67,6 +67,9 @@ void ReportRetry(Session& s, std::string_view proc, std::string_view description
                  std::source_location where = std::source_location::current());
 
 // Reports a failure that ends the program; always throws ProgramEnd{1, line}.
+// A line longer than the row loses the middle of its path on the screen,
+// so the reason after its last ": " always shows whole; ProgramEnd carries
+// the whole line.
 [[noreturn]] void ReportFatal(Session& s, std::string_view proc, std::string_view description,
                               std::source_location where = std::source_location::current());
 

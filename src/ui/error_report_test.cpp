@@ -130,5 +130,52 @@ TEST_F(ErrorReport, LongLineGivesWayToTheQuestion) {
   ReportOpenFailure(s(), "FILE_CK", xbase::Status::NotFound(file), file);
 }
 
+// An I/O error that ends the program keeps its reason on the row: the middle
+// of a long path goes, the start of the line and the file's name stay; the
+// line given to main() stays whole.
+TEST_F(ErrorReport, LongIOErrorLineKeepsItsReason) {
+  const std::string dir = "/home/someone/" + std::string(40, 'k') + "/pantrix";
+  struct Case {
+    std::string message;
+    std::string end;   // what the row must end with
+    std::string name;  // and show
+  };
+  const Case cases[] = {
+      {dir + "/RECIPES.DBT: No space left on device", "/RECIPES.DBT: No space left on device", "RECIPES.DBT"},
+      {dir + "/MASSHOP.DBF -> " + dir + "/PX00AB12.DBF: Input/output error", ".DBF: Input/output error",
+       "PX00AB12.DBF"},
+      // A reason too long for the row with the path cut: the name stays,
+      // and the end of the reason.
+      {dir + "/MENU.DBF: a rewrite did not finish; open the table again", "open the table again",
+       "MENU.DBF"},
+      {dir + "/" + std::string(60, 'w'), std::string(40, 'w'), ", IO err"},  // no reason: the end
+      {"SYSPARM.MEM: the value of QWERT1 runs past the end of the file and of the line too",
+       "of the line too", "SYSPARM.MEM"},
+  };
+  for (const Case& c : cases) {
+    const unsigned line = __LINE__ + 2;
+    try {
+      Check(s(), "PACK_REC", xbase::Status::IOError(c.message, ENOSPC));
+      FAIL() << "a failed write must end the program";
+    } catch (const ProgramEnd& end) {
+      const std::string whole = "Proc PACK_REC line " + std::to_string(line) + ", IO error: " + c.message;
+      EXPECT_EQ(end.message, whole);
+      const std::string row = Row(0);
+      EXPECT_LE(row.size(), 80u) << row;
+      EXPECT_GE(row.size(), 79u) << row;
+      EXPECT_TRUE(row.starts_with("Proc PACK_REC line " + std::to_string(line) + ", ")) << row;
+      EXPECT_TRUE(row.ends_with(c.end)) << row;
+      EXPECT_NE(row.find("..."), std::string::npos) << row;
+      EXPECT_NE(row.find(c.name), std::string::npos) << row;
+    }
+  }
+  // A line that fits stays as it is.
+  try {
+    Check(s(), "PACK_REC", xbase::Status::IOError("C:\\FOOD\\MENU.DBT: No space left on device", ENOSPC));
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(Row(0), end.message);
+  }
+}
+
 }  // namespace
 }  // namespace pantrix

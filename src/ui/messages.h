@@ -18,6 +18,11 @@ namespace pantrix {
 // back unchanged.  Example: ("abc", 10) -> "   abc    ".
 std::string MESS_CENT(std::string_view tx, int line_len);
 
+// `text` when it has at most `width` characters; otherwise its first `head`
+// characters, "..." and as many of its last characters as fill `width`
+// (a long path keeps its drive and its file name).  REQUIRES: head + 3 <= width.
+std::string CutMiddle(std::string_view text, std::size_t width, std::size_t head);
+
 // Writes MESS_CENT(text, 80) at row 24, column 0 in the standard colour.
 // Unattended with a messages text (core/session.h), the text also goes
 // there as a line (not a blank one).

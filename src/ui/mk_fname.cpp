@@ -13,7 +13,9 @@ namespace pantrix {
 namespace {
 
 constexpr std::string_view kBlockFrame = "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB";
-constexpr std::string_view kPicture = "@S50! XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
+// The field shows 40 columns (28 to 67) and scrolls a longer name within
+// the window, whose frame is at column 69.
+constexpr std::string_view kPicture = "@S40! XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 constexpr std::size_t kEntryWidth = 40;
 
 }  // namespace

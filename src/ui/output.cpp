@@ -10,6 +10,7 @@
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/pickers.h"
+#include "ui/printer_file.h"
 
 namespace pantrix {
 namespace {
@@ -29,56 +30,6 @@ std::string Trim(std::string_view t) {
   return std::string(t.substr(first, last - first + 1));
 }
 
-// A printer file written through the system's file layer, so that the DOS
-// paths typed by the user reach the same files the tables do.  The
-// printout's many small pieces are gathered and written in large blocks; a
-// failed write shows at the next piece or when the file is closed.
-class FileSystemSink final : public console::PrintSink {
- public:
-  FileSystemSink(std::unique_ptr<xbase::File> file, std::string name)
-      : file_(std::move(file)), name_(std::move(name)) {}
-  bool Write(std::string_view bytes) override {
-    if (!status_.ok()) return false;
-    // A block already as large as ours goes to the file as it is.
-    if (pending_.empty() && bytes.size() >= kBlock) return WriteOut(bytes);
-    pending_.append(bytes);
-    return pending_.size() < kBlock || Flush();
-  }
-  console::PrintResult Close() override {
-    if (Flush()) status_ = file_->Sync();
-    file_.reset();
-    if (status_.ok()) return {};
-    return {console::PrintResult::Code::kWriteFailed, status_.os_error(), name_};
-  }
-
- private:
-  static constexpr std::size_t kBlock = 64 * 1024;
-
-  bool Flush() {
-    if (!status_.ok()) return false;
-    if (pending_.empty()) return true;
-    if (!WriteOut(pending_)) return false;
-    pending_.clear();
-    return true;
-  }
-
-  bool WriteOut(std::string_view bytes) {
-    status_ = file_->WriteAt(offset_, bytes);
-    if (!status_.ok()) {
-      errno = status_.os_error();
-      return false;
-    }
-    offset_ += bytes.size();
-    return true;
-  }
-
-  std::unique_ptr<xbase::File> file_;
-  std::string name_;
-  std::string pending_;
-  std::uint64_t offset_ = 0;
-  xbase::Status status_;
-};
-
 // The printer file of an unattended run: the bytes gathered in a text.
 class TextSink final : public console::PrintSink {
  public:
@@ -93,35 +44,39 @@ class TextSink final : public console::PrintSink {
   std::string& text_;
 };
 
-console::PrintFileOpener OpenerOn(Session& s) {
-  if (s.unattended != nullptr && s.unattended->printout != nullptr) {
-    std::string* text = s.unattended->printout;
-    return [text](const std::string&, console::PrintResult*) -> std::unique_ptr<console::PrintSink> {
-      return std::make_unique<TextSink>(*text);
-    };
-  }
-  xbase::FileSystem& fs = s.fs;
-  return [&fs](const std::string& name, console::PrintResult* error) -> std::unique_ptr<console::PrintSink> {
-    xbase::Result<std::unique_ptr<xbase::File>> opened = fs.Open(name, xbase::OpenMode::kCreate);
-    if (!opened.ok()) {
-      const int os_error = opened.status().IsNotFound() ? ENOENT : opened.status().os_error();
-      *error = {console::PrintResult::Code::kOpenFailed, os_error, name};
-      return nullptr;
-    }
-    return std::make_unique<FileSystemSink>(std::move(opened).value(), name);
-  };
-}
-
 std::string Folded(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
-// The host path of a DOS path, in upper case ("" when it names nothing).
-std::string FoldedHostPath(Session& s, std::string_view dos_path) {
-  if (dos_path.empty()) return "";
-  const xbase::Result<std::string> host = s.fs.HostPath(dos_path);
-  return host.ok() ? Folded(host.value()) : "";
+// Where a write through the DOS path `dos_path` would land (Follow), its
+// path in upper case; nullopt when it names nothing the host can look up.
+std::optional<xbase::FileSystem::Target> Reached(Session& s, std::string_view dos_path) {
+  if (dos_path.empty()) return std::nullopt;
+  auto target = s.fs.Follow(std::string(dos_path));
+  if (!target.ok()) return std::nullopt;
+  target->path = Folded(std::move(target->path));
+  return std::move(*target);
+}
+
+// One file: the same device and inode, or the same path (case aside, as the
+// system's own lookup takes it) for a file not there yet.
+bool SameFile(const xbase::FileSystem::Target& a, const xbase::FileSystem::Target& b) {
+  if (a.path == b.path) return true;
+  const bool known = a.reached && b.reached && (a.inode != 0 || a.device != 0);
+  return known && a.device == b.device && a.inode == b.inode;
+}
+
+std::string_view LastName(std::string_view path) {
+  const std::size_t sep = path.find_last_of('/');
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+bool IsTableExtension(std::string_view name) {
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = name.substr(dot);
+  return ext == ".DBF" || ext == ".DBT" || ext == ".NTX";
 }
 
 xbase::Status AsStatus(const console::PrintResult& r) {
@@ -139,33 +94,35 @@ std::string PrinterFileName(std::string_view name) {
 }
 
 bool IsOwnFile(Session& s, std::string_view name) {
-  const std::string target = FoldedHostPath(s, PrinterFileName(name));
-  if (target.empty()) return false;
-  const std::string_view target_name = std::string_view(target).substr(target.find_last_of('/') + 1);
-  // A system file whose own name differs from the target's (case aside) is
-  // another file: only a name that ends in "." or ".." or a separator needs
-  // its path looked up to tell.
+  const auto target = Reached(s, PrinterFileName(name));
+  if (!target) return false;
   const auto same = [&](std::string_view dos_path) {
-    const std::size_t sep = dos_path.find_last_of("/\\:");
-    const std::string_view last = sep == std::string_view::npos ? dos_path : dos_path.substr(sep + 1);
-    if (!last.empty() && last != "." && last != ".." && Folded(std::string(last)) != target_name) return false;
-    return target == FoldedHostPath(s, dos_path);
+    const auto own = Reached(s, dos_path);
+    return own && SameFile(*target, *own);
   };
   for (std::size_t k = 1; k <= 6; ++k) {
     if (same(s.g.FN[k]) || same(s.g.NX[k])) return true;
   }
   if (same(kDefaultsFile)) return true;
   // Any table, memo file or index in the recipe directory is (or may become)
-  // a recipe file's.
-  const std::size_t slash = target.find_last_of('/');
-  const std::size_t dot = target.find_last_of('.');
-  if (slash == std::string::npos || dot == std::string::npos || dot < slash) return false;
-  const std::string ext = target.substr(dot);
-  if (ext != ".DBF" && ext != ".DBT" && ext != ".NTX") return false;
-  const std::string recipe_dir = FoldedHostPath(s, s.g.DAT_DRV);
-  std::string dir = target.substr(0, slash);
-  if (dir.empty()) dir = "/";
-  return !recipe_dir.empty() && (dir == recipe_dir || dir + "/" == recipe_dir);
+  // a recipe file's: by the place the name leads to, or, for a file that is
+  // there, by being one of those files under another name (a hard link).
+  const auto recipe_dir = Reached(s, s.g.DAT_DRV);
+  if (!recipe_dir) return false;
+  const std::string_view target_name = LastName(target->path);
+  const std::string_view target_dir =
+      std::string_view(target->path).substr(0, target->path.size() - target_name.size());
+  if (IsTableExtension(target_name) &&
+      (target_dir == recipe_dir->path + "/" || (target_dir == "/" && recipe_dir->path == "/"))) {
+    return true;
+  }
+  if (!target->reached || (target->inode == 0 && target->device == 0)) return false;
+  auto names = s.fs.List(s.g.DAT_DRV);
+  if (!names.ok()) return false;
+  for (const std::string& n : *names) {
+    if (IsTableExtension(Folded(n)) && same(s.g.DAT_DRV + "\\" + n)) return true;
+  }
+  return false;
 }
 
 bool EnoughSpace(Session& s, std::string_view dir, std::uint64_t bytes) {
@@ -178,8 +135,31 @@ Printout::Printout(Session& s, int device, PrintoutSpec spec)
       device_(device),
       spec_(std::move(spec)),
       port_(console::MakeSystemPrinterPort()),
-      printer_(std::make_unique<console::Printer>(s.con, *port_, OpenerOn(s))) {}
+      printer_(std::make_unique<console::Printer>(
+          s.con, *port_,
+          [this](const std::string& name, console::PrintResult* error) { return OpenFile(name, error); })) {}
 
+// The file made ready by Prepare (made anew should Start need it again), or
+// the text of an unattended run.
+std::unique_ptr<console::PrintSink> Printout::OpenFile(const std::string& name,
+                                                       console::PrintResult* error) {
+  if (s_.unattended != nullptr && s_.unattended->printout != nullptr) {
+    return std::make_unique<TextSink>(*s_.unattended->printout);
+  }
+  if (ready_file_ == nullptr || ready_file_->target() != name) {
+    xbase::Status why;
+    ready_file_ = PrinterFile::Create(s_, name, &why);
+    if (ready_file_ == nullptr) {
+      *error = {console::PrintResult::Code::kOpenFailed, why.IsNotFound() ? ENOENT : why.os_error(), name};
+      return nullptr;
+    }
+  }
+  open_file_ = ready_file_.get();
+  return std::move(ready_file_);
+}
+
+// A printer file closed here was not finished: Close without Commit leaves
+// the old file.
 Printout::~Printout() {
   if (started_) {
     if (s_.con.device() == printer_.get()) s_.con.SetDevice(nullptr);
@@ -215,34 +195,45 @@ Printout::Prepared Printout::Prepare() {
     return Prepared::kRefused;
   }
   std::string proposed = s_.g.SYS_DRV + "\\" + spec_.default_file;
-  bool refused = false;
+  bool noticed = false;  // a refusal stands on row 24 while the name is asked again
   for (;;) {
     const std::string answer = MK_FNAME(s_, proposed);
     const std::string name = Trim(answer);
-    if (refused) BLANKLINE(s_);
+    if (noticed) BLANKLINE(s_);
+    noticed = false;
     if (answer == "NONE") return Prepared::kCancelled;
-    // A table, index or the defaults file would be cut to nothing by the
-    // printout: never accepted, whatever the user answers next.
-    refused = IsOwnFile(s_, name);
-    if (refused) {
-      ShowMessage(s_, kOwnFileRefused);
-      proposed = answer;
-      continue;
-    }
+    proposed = answer;
     // The file that will be written: a name without an extension gets .PRN,
     // so that is the one that must not be replaced unasked.
-    if (!s_.fs.Exists(PrinterFileName(name))) {
-      file_name_ = name;
-      return Prepared::kReady;
-    }
-    DO_ALERT(s_, 28, answer);
-    const int key = s_.con.LASTKEY();
-    if (key == console::key::kEsc) return Prepared::kCancelled;
-    if (key == 'N' || key == 'n') {
-      proposed = answer;
+    const std::string file = PrinterFileName(name);
+    // A table, index or the defaults file would be replaced by the
+    // printout: never accepted, whatever the user answers next.
+    if (IsOwnFile(s_, name)) {
+      ShowMessage(s_, kOwnFileRefused);
+      noticed = true;
       continue;
     }
-    file_name_ = name;  // O, or any other key: replace it
+    // A directory that is not there or may not be written: the reason, and
+    // the name again.
+    xbase::Status why;
+    std::unique_ptr<PrinterFile> ready = PrinterFile::Create(s_, file, &why);
+    if (ready == nullptr) {
+      ShowMessage(s_, CannotWriteText(file, why));
+      noticed = true;
+      continue;
+    }
+    // A link counts as a file there, also one that points at nothing: the
+    // printout replaces the link, never what it points at.
+    const auto there = s_.fs.Follow(file);
+    if (there.ok() && there->named) {
+      DO_ALERT(s_, 28, answer);
+      const int key = s_.con.LASTKEY();
+      if (key == console::key::kEsc) return Prepared::kCancelled;
+      if (key == 'N' || key == 'n') continue;
+      // O, or any other key: replace it
+    }
+    file_name_ = name;
+    ready_file_ = std::move(ready);
     return Prepared::kReady;
   }
 }
@@ -283,7 +274,9 @@ bool Printout::Finish() {
       return false;
     }
   } else if (to_file()) {
+    if (open_file_ != nullptr) open_file_->Commit();
     const console::PrintResult closed = printer_->SetPrinterPort();
+    open_file_ = nullptr;
     (void)printer_->DeviceToScreen();
     if (!closed.ok()) {
       ReportFatal(s_, spec_.proc,

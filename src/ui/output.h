@@ -10,15 +10,19 @@
 //            file: the free-space test (alert 25), the file-name window
 //            (MK_FNAME, proposing SYS_DRV + "\" + default_file); a name of
 //            one of the system's own files (IsOwnFile) is refused with a
-//            message on row 24 and asked again; for a file that exists,
-//            alert 28: O (or any other key) replaces it,
-//            N asks again proposing the name just typed, Esc gives up.
+//            message on row 24 and asked again, and so is a name that
+//            cannot be written (CannotWriteText: "Cannot write
+//            C:\NOSUCHDIR\X.TXT: no such directory."); Esc at the window
+//            gives up.  The printer file is made ready then (PrinterFile:
+//            a scratch file beside the target).  For a name that exists (a
+//            link too, also one that points at nothing), alert 28: O (or
+//            any other key) replaces it, N asks again proposing the name
+//            just typed, Esc gives up.
 //            screen: nothing.
 //   Start    printer: the printer message on row 24, output to the printer,
 //            position 0, 0.  file: "Sending " + name + " to disk." (or
 //            " to file."), output to the printer channel redirected into the
-//            file (".PRN" added to a name without an extension; a file that
-//            cannot be created goes to the error report with its Retry).
+//            printer file (".PRN" added to a name without an extension).
 //            screen: the whole screen saved and cleared.
 //            Then page 1 and, when the PrintoutSpec has a title, the first heading.
 //   pages    printer: a new page (EJECT and a new heading) when the next row
@@ -27,9 +31,11 @@
 //            other key to continue." on row 24; Esc stops the output, any
 //            other key clears the screen for a new page with its heading.
 //   Finish   printer: eject, output back to the screen (the job goes to the
-//            printer), wait up to 3 s or a key, blank row 24.  file: close
-//            the file, output back to the screen, wait up to 3 s or a key,
-//            blank row 24.  screen: unless stopped with Esc, "Press any key
+//            printer), wait up to 3 s or a key, blank row 24.  file: the
+//            printer file synced and put in place of the target (so the
+//            name holds the old file or the whole printout, however the
+//            program stops), output back to the screen, wait up to 3 s or a
+//            key, blank row 24.  screen: unless stopped with Esc, "Press any key
 //            to continue." and a key; then the saved screen comes back.
 //
 // Unattended (Session::unattended with a printout text, the command line):
@@ -45,7 +51,8 @@
 // Printout is made.  A job the printer refuses at the end is reported as
 // "printer not ready" with its Retry question; Y prints the whole printout
 // again (RunPrintout repeats the body).  A printer file that fails while it
-// is written is reported when it is closed, and ends the program.
+// is written is reported when it is closed, and ends the program; the
+// target is then as it was.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -58,6 +65,8 @@
 #include "console/printer.h"
 
 namespace pantrix {
+
+class PrinterFile;
 
 inline constexpr int kDevicePrinter = 1;
 inline constexpr int kDeviceFile = 2;
@@ -158,6 +167,11 @@ class Printout {
   std::unique_ptr<console::PrinterPort> port_;
   std::unique_ptr<console::Printer> printer_;
   std::optional<console::SavedRegion> saved_screen_;
+  // The printer file: made by Prepare, handed to the printer at Start, and
+  // told to go in place at Finish.
+  std::unique_ptr<console::PrintSink> OpenFile(const std::string& name, console::PrintResult* error);
+  std::unique_ptr<PrinterFile> ready_file_;
+  PrinterFile* open_file_ = nullptr;  // owned by the printer while it is open
   std::string file_name_;
   bool started_ = false;
   bool stopped_ = false;
@@ -179,8 +193,10 @@ bool EnoughSpace(Session& s, std::string_view dir, std::uint64_t bytes);
 // True when the printer file `name` would be (after PrinterFileName) one of
 // the system's own files: a system table or index (FN, NX, the current
 // recipe file's too), SYSPARM.MEM in the current directory, or any .DBF,
-// .DBT or .NTX in the recipe directory DAT_DRV.  Paths are compared as the
-// host resolves them, without regard to case.
+// .DBT or .NTX in the recipe directory DAT_DRV.  Names are compared by the
+// files they reach (FileSystem::Follow): the same device and inode (a link
+// or a hard link of an own file), or the same path, without regard to case,
+// that a write would create (a dangling link to where an own file goes).
 bool IsOwnFile(Session& s, std::string_view name);
 
 // The name a printer file gets: ".PRN" added when the last part of `name`

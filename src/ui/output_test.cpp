@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,10 +12,13 @@
 #include "console/keys.h"
 #include "core/session_testing.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
+#include "mem_file_system.h"
 #include "core/fill_names.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/output.h"
+#include "ui/printer_file.h"
 #include "ui/printout_testing.h"
 #include "ui/ui_testing.h"
 
@@ -275,20 +279,102 @@ TEST(OutputWriteFailure, PrinterFileThatFailsEndsTheProgramNamingIt) {
   }
 }
 
-TEST_F(Output, PrinterFileThatCannotBeCreatedIsRetried) {
-  keys().PushCode(console::key::kCtrlY);
-  keys().Type("C:\\FOOD\\LATER\\X.TXT\r");
-  keys().Checkpoint([&](const console::Screen& sc) {
-    EXPECT_NE(console::ScreenRow(sc, 0).find(", open error C:\\FOOD\\LATER\\X.TXT (2)"),
-              std::string::npos);
-    EXPECT_EQ(console::ScreenRow(sc, 0).substr(65), "Retry? (Y/N)");
-    (void)disk_.MakeDir("/FOOD/LATER");  // the user makes the directory
-  });
-  keys().Type("y");
-  EXPECT_EQ(Print(kDeviceFile, 2), 1);
-  ASSERT_TRUE(Disk("/FOOD/LATER/X.TXT"));
-  EXPECT_NE(Disk("/FOOD/LATER/X.TXT")->find("LINE 2"), std::string::npos);
-  EXPECT_EQ(Row(0), "");
+// A file creating refuses every create in one directory, as a directory the
+// user may not write does.
+class RefusingDir final : public xbase::ForwardingFileSystem {
+ public:
+  RefusingDir(xbase::FileSystem& base, std::string dir, int error)
+      : ForwardingFileSystem(base), dir_(std::move(dir)), error_(error) {}
+  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path, xbase::OpenMode mode) override {
+    const bool creates = mode == xbase::OpenMode::kCreate || mode == xbase::OpenMode::kCreateExclusive;
+    if (creates && path.starts_with(dir_)) return xbase::Status::IOError(path + ": refused", error_);
+    return base().Open(path, mode);
+  }
+
+ private:
+  std::string dir_;
+  int error_;
+};
+
+// A printer file that cannot be written (no such directory, no permission,
+// a directory of that name) is named on row 24 with the reason and the name
+// is asked again, as a refused own-file name is; Esc gives the printout up.
+// No error report, nothing written.
+TEST(OutputCannotWrite, TheReasonOnRow24AndTheNameAgain) {
+  struct Case {
+    const char* typed;
+    const char* row24;  // the message, centred on row 24
+  };
+  const Case cases[] = {
+      {"C:\\NOSUCHDIR\\X.TXT", "Cannot write C:\\NOSUCHDIR\\X.TXT: no such directory."},
+      {"C:\\FOOD\\LOCKED\\X", "Cannot write C:\\FOOD\\LOCKED\\X.PRN: permission denied."},
+      {"c:\\food\\sub.d", "Cannot write C:\\FOOD\\SUB.D: it is a directory."},
+      {"C:\\FOOD\\AISLE.TXT\\X.TXT", "Cannot write C:\\FOOD\\AISLE.TXT\\X.TXT: no such directory."},
+  };
+  for (const Case& c : cases) {
+    xbase::MemFileSystem mem;
+    (void)mem.MakeDir("/FOOD");
+    (void)mem.MakeDir("/FOOD/LOCKED");
+    (void)mem.MakeDir("/FOOD/SUB.D");
+    mem.SetFile("/FOOD/AISLE.TXT", "a file, not a directory");
+    RefusingDir refusing(mem, "/FOOD/LOCKED/", EACCES);
+    testing::TestSession t(refusing, "/FOOD");
+    t.s.g.SYS_DRV = "C:\\FOOD";
+    t.s.g.DAT_DRV = "C:\\FOOD";
+    PrintoutSpec spec;
+    spec.proc = "PRN_TEST";
+    spec.default_file = "LIST.TXT";
+    int bodies = 0;
+    const auto print = [&] {
+      return RunPrintout(t.s, kDeviceFile, spec, [&](Printout& p) {
+        ++bodies;
+        p.Write(0, "LINE 1");
+      });
+    };
+    t.keys().PushCode(console::key::kCtrlY);
+    t.keys().Type(std::string(c.typed) + "\r");
+    t.keys().Checkpoint([&](const console::Screen& sc) {
+      const std::size_t len = std::strlen(c.row24);
+      EXPECT_EQ(console::ScreenRow(sc, 24), std::string((80 - len) / 2, ' ') + c.row24) << c.typed;
+      EXPECT_EQ(console::ScreenRow(sc, 0), "") << c.typed;  // no error report
+      // The window again, the name just typed in its field at column 28.
+      std::string field;
+      for (int col = 13; col < 28 + 40; ++col) field.push_back(static_cast<char>(sc.At(9, col).ch));
+      EXPECT_EQ(field, "PATH\\FILENAME: " + testing::Padded(Upper(c.typed), 40)) << c.typed;
+    });
+    t.keys().PushCode(console::key::kEsc);
+    EXPECT_EQ(print(), -1) << c.typed;
+    EXPECT_EQ(console::ScreenRow(t.screen(), 24), "") << c.typed;
+    EXPECT_EQ(bodies, 0);
+    auto names = mem.List("/FOOD");
+    ASSERT_TRUE(names.ok());
+    EXPECT_EQ(names->size(), 3u) << c.typed;  // LOCKED, SUB.D, AISLE.TXT: no scratch left
+    EXPECT_EQ(mem.List("/FOOD/LOCKED")->size(), 0u);
+
+    // After the refusal another name prints as usual.
+    t.keys().PushCode(console::key::kCtrlY);
+    t.keys().Type(std::string(c.typed) + "\r");
+    t.keys().PushCode(console::key::kCtrlY);
+    t.keys().Type("C:\\FOOD\\GOOD.TXT\r");
+    EXPECT_EQ(print(), 1) << c.typed;
+    ASSERT_TRUE(mem.FileContents("/FOOD/GOOD.TXT")) << c.typed;
+    EXPECT_NE(mem.FileContents("/FOOD/GOOD.TXT")->find("LINE 1"), std::string::npos);
+    EXPECT_TRUE(t.keys().ScriptEmpty());
+  }
+}
+
+// A long name loses its middle, so the reason always shows on the row.
+TEST(OutputCannotWrite, ALongNameKeepsItsEndsAndTheReason) {
+  const std::string name = "C:\\" + std::string(40, 'D') + "\\" + std::string(30, 'E') + "\\MENU.TXT";
+  const std::string text = CannotWriteText(name, xbase::Status::NotFound(name));
+  EXPECT_EQ(text.size(), 80u);
+  EXPECT_TRUE(text.starts_with("Cannot write C:\\DDDD")) << text;
+  EXPECT_TRUE(text.ends_with("EEE\\MENU.TXT: no such directory.")) << text;
+  EXPECT_NE(text.find("..."), std::string::npos) << text;
+  EXPECT_EQ(CannotWriteText("C:\\X\\Y.TXT", xbase::Status::IOError("x", EROFS)),
+            "Cannot write C:\\X\\Y.TXT: the disk is read-only.");
+  EXPECT_EQ(CannotWriteText("C:\\X\\Y.TXT", xbase::Status::IOError("x", EIO)),
+            "Cannot write C:\\X\\Y.TXT: input/output error.");
 }
 
 TEST_F(Output, NoRoomOrNoNameWritesNothing) {
