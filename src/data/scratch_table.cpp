@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -62,17 +63,30 @@ void RemoveStem(xbase::FileSystem& fs, const std::string& dir, const std::string
 }
 
 // The list of a Commit in its marker: "from<TAB>to" lines of names, then
-// an end line, so a list cut short by a crash is no list at all.
+// an end line, so a list cut short by a crash is no list at all.  A list of
+// CommitWith starts with a line naming the other marker: "lead<TAB>path" in
+// the marker whose list decides, "follow<TAB>path" in the other one.
 constexpr std::string_view kListEnd = "end\n";
+constexpr std::string_view kLeadLine = "lead";
+constexpr std::string_view kFollowLine = "follow";
 
 std::string NameOf(std::string_view path) {
   const std::size_t sep = path.find_last_of("\\/:");
   return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
-// The renames of a whole list in `text`; none for anything else.
-std::vector<std::pair<std::string, std::string>> ParseList(const std::string& text) {
+bool SamePath(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
+
+struct List {
+  enum class Kind { kNone, kPlain, kLead, kFollow };
+  Kind kind = Kind::kNone;
+  std::string partner;  // the other marker's path (kLead, kFollow)
   std::vector<std::pair<std::string, std::string>> moves;
+};
+
+// The list in `text`; kNone for anything that is not a whole list.
+List ParseList(const std::string& text) {
+  List list;
   if (!text.ends_with(kListEnd)) return {};
   std::size_t pos = 0;
   const std::size_t end = text.size() - kListEnd.size();
@@ -80,10 +94,17 @@ std::vector<std::pair<std::string, std::string>> ParseList(const std::string& te
     const std::size_t nl = text.find('\n', pos);
     const std::size_t tab = text.find('\t', pos);
     if (nl == std::string::npos || nl > end || tab == std::string::npos || tab > nl) return {};
-    moves.emplace_back(text.substr(pos, tab - pos), text.substr(tab + 1, nl - tab - 1));
+    std::string from = text.substr(pos, tab - pos), to = text.substr(tab + 1, nl - tab - 1);
+    if (pos == 0 && (from == kLeadLine || from == kFollowLine)) {
+      list.kind = from == kLeadLine ? List::Kind::kLead : List::Kind::kFollow;
+      list.partner = std::move(to);
+    } else {
+      list.moves.emplace_back(std::move(from), std::move(to));
+    }
     pos = nl + 1;
   }
-  return moves;
+  if (list.kind == List::Kind::kNone) list.kind = List::Kind::kPlain;
+  return list;
 }
 
 // A name a list may hold: a file of this directory, nothing above or below.
@@ -92,25 +113,101 @@ bool IsPlainName(std::string_view name) {
          name.find_first_of("\\/:") == std::string_view::npos;
 }
 
-// Finishes the renames of a marker's list whose scratch file is still
-// there, in order.  A Commit only ever moves files of its own stem to
-// other names of the same directory; a list saying anything else (a
-// damaged or foreign marker) is not followed at all, so no file outside
-// the stem is ever renamed over another.
-void FinishList(xbase::FileSystem& fs, xbase::File& marker, const std::string& dir,
-                const std::string& prefix, std::string_view stem) {
-  auto size = marker.Size();
+// A marker found on disk and held by this run.
+struct Marker {
+  std::unique_ptr<xbase::File> file;
+  std::string path, dir, prefix, stem;
+  List list;
+};
+
+// Opens and locks the marker at the DOS path `path` and reads its list;
+// nullopt when there is none of that name (or the name is no marker's),
+// and also when another running copy holds it (*held is then true).
+std::optional<Marker> Take(xbase::FileSystem& fs, const std::string& path, bool* held) {
+  *held = false;
+  const std::size_t sep = path.find_last_of("\\/:");
+  const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (!IsMarkerName(name)) return std::nullopt;
+  auto file = fs.Open(path, xbase::OpenMode::kReadWrite);
+  if (!file.ok()) return std::nullopt;
+  // Held: the stem belongs to a copy that is running now.
+  if (!(*file)->Lock(true).ok()) {
+    *held = true;
+    return std::nullopt;
+  }
+  Marker m;
+  m.path = path;
+  m.prefix = path.substr(0, path.size() - name.size());
+  m.dir = xbase::DirectoryOf(path);
+  m.stem = name.substr(0, kStemSize);
+  auto size = (*file)->Size();
   std::string text;
-  if (!size.ok() || *size > 4096 || !marker.ReadAt(0, static_cast<std::size_t>(*size), &text).ok())
-    return;
-  const auto moves = ParseList(text);
-  for (const auto& [from, to] : moves) {
-    if (!IsPlainName(from) || !IsPlainName(to) || !IsOfStem(from, stem) || IsOfStem(to, stem)) return;
+  if (size.ok() && *size <= 4096 && (*file)->ReadAt(0, static_cast<std::size_t>(*size), &text).ok())
+    m.list = ParseList(text);
+  m.file = std::move(*file);
+  return m;
+}
+
+// A Commit only ever moves between files of its own stem and other names
+// of the same directory; a list saying anything else (a damaged or foreign
+// marker) is not followed at all, so no file outside the stem is ever
+// renamed over another.
+bool Followable(const Marker& m) {
+  for (const auto& [from, to] : m.list.moves) {
+    if (!IsPlainName(from) || !IsPlainName(to) || IsOfStem(from, m.stem) == IsOfStem(to, m.stem)) return false;
   }
-  for (const auto& [from, to] : moves) {
-    if (fs.Exists(prefix + from)) (void)fs.Rename(prefix + from, prefix + to);
+  return true;
+}
+
+// Finishes the renames of a marker's list whose source is still there, in
+// order.
+void FinishMoves(xbase::FileSystem& fs, const Marker& m) {
+  for (const auto& [from, to] : m.list.moves) {
+    if (fs.Exists(m.prefix + from)) (void)fs.Rename(m.prefix + from, m.prefix + to);
   }
-  (void)fs.SyncDir(dir);
+  (void)fs.SyncDir(m.dir);
+}
+
+// The lead of a CommitWith whose list is whole: its renames, then those of
+// the other marker when that one follows it.  True when the other's were
+// finished (its stem may go).
+bool FinishLead(xbase::FileSystem& fs, const Marker& lead, const Marker* other) {
+  if (!Followable(lead)) return false;
+  FinishMoves(fs, lead);
+  if (other == nullptr || other->list.kind != List::Kind::kFollow || !SamePath(other->list.partner, lead.path) ||
+      !Followable(*other))
+    return false;
+  FinishMoves(fs, *other);
+  return true;
+}
+
+// What a start does with a marker nobody else holds: finishes a whole
+// list (a CommitWith's only when its lead decided), then clears the stem.
+void Settle(xbase::FileSystem& fs, Marker& m) {
+  bool held = false;
+  switch (m.list.kind) {
+    case List::Kind::kNone:
+      break;
+    case List::Kind::kPlain:
+      if (Followable(m)) FinishMoves(fs, m);
+      break;
+    case List::Kind::kLead: {
+      std::optional<Marker> other = Take(fs, m.list.partner, &held);
+      if (FinishLead(fs, m, other ? &*other : nullptr)) RemoveStem(fs, other->dir, other->prefix, other->stem);
+      break;
+    }
+    case List::Kind::kFollow: {
+      std::optional<Marker> lead = Take(fs, m.list.partner, &held);
+      if (held) return;  // the copy that leads it is running
+      // Without a lead that names it back the commit never decided.
+      if (lead && lead->list.kind == List::Kind::kLead && SamePath(lead->list.partner, m.path)) {
+        (void)FinishLead(fs, *lead, &m);
+        RemoveStem(fs, lead->dir, lead->prefix, lead->stem);
+      }
+      break;
+    }
+  }
+  RemoveStem(fs, m.dir, m.prefix, m.stem);
 }
 
 }  // namespace
@@ -211,23 +308,79 @@ std::string ScratchTable::ScratchFor(const std::string& path) {
   return prefix_ + stem_ + "." + NameOf(path);
 }
 
-void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves) {
-  std::string list;
+std::string ScratchTable::MarkerPath() const { return prefix_ + stem_ + std::string(kMarkerExtension); }
+
+void ScratchTable::WriteList(std::string_view proc, const std::vector<Move>& moves, const std::string& head) {
+  std::string list = head.empty() ? "" : head + "\n";
   for (const Move& m : moves) {
     auto file = RetryOpen(s_, proc, m.from, [&] { return s_.fs.Open(m.from, xbase::OpenMode::kReadWrite); });
     Check(s_, proc, (*file)->Sync());
     list += NameOf(m.from) + "\t" + NameOf(m.to) + "\n";
   }
   list += kListEnd;
+  // The scratch files' names are on disk before the list can name them.
+  Check(s_, proc, s_.fs.SyncDir(dir_));
   Check(s_, proc, marker_->WriteAt(0, list));
   Check(s_, proc, marker_->Sync());
-  Check(s_, proc, s_.fs.SyncDir(dir_));
-  renames_pending_ = true;
+}
+
+void ScratchTable::Rename(std::string_view proc, const std::vector<Move>& moves) {
   for (const Move& m : moves) {
     RetryOpen(s_, proc, m.to, [&] { return s_.fs.Rename(m.from, m.to); });
   }
+}
+
+void ScratchTable::DropList(const std::vector<Move>& moves) {
+  // Only a list that takes a file in could do harm again (a new file of
+  // that name); one of renames from the stem has nothing left to move.
+  for (const Move& m : moves) {
+    if (IsOfStem(NameOf(m.to), stem_)) {
+      (void)marker_->Truncate(0);
+      return;
+    }
+  }
+}
+
+void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves) {
+  WriteList(proc, moves, "");
+  Check(s_, proc, s_.fs.SyncDir(dir_));
+  renames_pending_ = true;
+  Rename(proc, moves);
   renames_pending_ = false;
   Check(s_, proc, s_.fs.SyncDir(dir_));
+  DropList(moves);
+}
+
+void ScratchTable::CommitWith(std::string_view proc, const std::vector<Move>& moves, ScratchTable& other,
+                              const std::vector<Move>& other_moves) {
+  other.WriteList(proc, other_moves, std::string(kFollowLine) + "\t" + MarkerPath());
+  WriteList(proc, moves, std::string(kLeadLine) + "\t" + other.MarkerPath());
+  Check(s_, proc, s_.fs.SyncDir(dir_));
+  renames_pending_ = other.renames_pending_ = true;
+  Rename(proc, moves);
+  other.Rename(proc, other_moves);
+  renames_pending_ = other.renames_pending_ = false;
+  Check(s_, proc, s_.fs.SyncDir(dir_));
+  if (!SamePath(other.dir_, dir_)) Check(s_, proc, s_.fs.SyncDir(other.dir_));
+  other.DropList(other_moves);
+  DropList(moves);
+}
+
+xbase::Status ScratchTable::CopyIn(const std::string& from, const std::string& to) {
+  auto source = s_.fs.Open(from, xbase::OpenMode::kRead);
+  if (!source.ok()) return source.status();
+  auto copy = s_.fs.Open(to, xbase::OpenMode::kCreateExclusive);
+  if (!copy.ok()) return copy.status();
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  std::string piece;
+  for (std::uint64_t at = 0;; at += piece.size()) {
+    xbase::Status st = (*source)->ReadAt(at, kPiece, &piece);
+    if (!st.ok()) return st;
+    if (piece.empty()) return xbase::Status::Ok();
+    st = (*copy)->WriteAt(at, piece);
+    if (!st.ok()) return st;
+    if (piece.size() < kPiece) return xbase::Status::Ok();
+  }
 }
 
 void ScratchTable::Erase() {
@@ -253,13 +406,9 @@ void RemoveLeftScratch(Session& s, const std::string& dir) {
   const std::string prefix = dir + "\\";
   for (const std::string& name : *names) {
     if (!IsMarkerName(name)) continue;
-    auto marker = s.fs.Open(prefix + name, xbase::OpenMode::kReadWrite);
-    if (!marker.ok()) continue;
-    // Held: the stem belongs to a copy that is running now.
-    if (!(*marker)->Lock(true).ok()) continue;
-    const std::string stem = name.substr(0, kStemSize);
-    FinishList(s.fs, **marker, dir, prefix, stem);
-    RemoveStem(s.fs, dir, prefix, stem);
+    bool held = false;
+    std::optional<Marker> marker = Take(s.fs, prefix + name, &held);
+    if (marker) Settle(s.fs, *marker);
   }
 }
 

@@ -63,8 +63,27 @@ class ScratchTable final : public xbase::ScratchNamer {
   // the last file never stays missing while the others are in place.
   // Failures as PutInPlace; a program that ends at a refused Retry among
   // the renames leaves the marker's list for the next start.
+  //
+  // A move may also go the other way, from a file beside the stem to a
+  // file of the stem (`to` from With()): the file leaves its name as part
+  // of the commit and goes with the stem's scratch files at Erase -- a
+  // removal that happens with the rest of the commit or not at all.
   using Move = xbase::FileMove;
   void Commit(std::string_view proc, const std::vector<Move>& moves);
+
+  // Commit of this stem's `moves` and `other`'s `other_moves` as one, the
+  // two stems in the same or in two directories: `other`'s list goes to
+  // its marker first, naming this marker, then this stem's list, naming
+  // `other`'s, and that last write decides.  Stopped before it, the next
+  // start clears both stems; after it, the next start finishes the renames
+  // of both, whichever directory it looks at first.
+  void CommitWith(std::string_view proc, const std::vector<Move>& moves, ScratchTable& other,
+                  const std::vector<Move>& other_moves);
+
+  // Makes `to`, a file of the stem (a path from With()), a copy of the
+  // whole file `from`: created anew (never over a file, never through a
+  // link) and written in large pieces, not synced (Commit does that).
+  xbase::Status CopyIn(const std::string& from, const std::string& to);
 
   // Removes every file of the stem now, then the marker (reporting
   // nothing); later calls do nothing.
@@ -82,6 +101,15 @@ class ScratchTable final : public xbase::ScratchNamer {
   std::string base_;    // the target's base name, which the stem never is
   std::string stem_;    // PXnnnnnn
   std::string path_;
+  std::string MarkerPath() const;
+  // Syncs the files of `moves` and writes their list, with `head` as its
+  // first line when not empty, to the marker, synced.
+  void WriteList(std::string_view proc, const std::vector<Move>& moves, const std::string& head);
+  void Rename(std::string_view proc, const std::vector<Move>& moves);
+  // After the renames: a list that took files into the stem is spent (a
+  // later start finds plain scratch), reporting nothing.
+  void DropList(const std::vector<Move>& moves);
+
   std::unique_ptr<xbase::File> marker_;
   bool erased_ = false;
   bool renames_pending_ = false;  // the list is on the marker, renames under way
@@ -97,8 +125,11 @@ void PutInPlace(Session& s, std::string_view proc, const std::string& from, cons
 // Removes the scratch files that killed runs left in the directory value
 // `dir` (C:\FOOD): every stem whose marker nobody holds, the marker last;
 // a marker holding the whole list of a Commit has the renames still to be
-// done finished first (only a list that moves files of its own stem to
-// other names of the same directory; any other list moves nothing).
+// done finished first (only a list whose every move is between a file of
+// its own stem and another name of the same directory; any other list
+// moves nothing).  A list of CommitWith is finished only when the lead
+// marker's list is whole and names the other marker back, and then both
+// lists are finished and both stems cleared.
 // Stems held by another running copy, and every other file, are left as
 // they are.  Reports nothing: what cannot be removed stays for a later start.
 void RemoveLeftScratch(Session& s, const std::string& dir);

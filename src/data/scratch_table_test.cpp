@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "core/session_testing.h"
+#include "data/dir_contents_testing.h"
+#include "faulty_file_system.h"
 #include "mem_file_system.h"
+#include "ui/error_report.h"
 
 namespace pantrix {
 namespace {
@@ -86,6 +90,16 @@ TEST_F(ScratchTableTest, AStoppedCommitIsFinishedFromAWholeListOfItsStemOnly) {
       {"a list moving a file out of the directory", "PX00BEEF.DBF\t..\\SOUPS.DBF\nend\n",
        {"PX00BEEF.DBF"},
        {}},
+      {"a file taken into the stem goes with it",
+       "PX00BEEF.DBF\tMENU.DBF\nSOUPS.DBF\tPX00BEEF.OLD\nend\n",
+       {"PX00BEEF.DBF", "SOUPS.DBF"},
+       {"MENU.DBF"}},
+      {"a list between two names outside the stem", "SOUPS.DBF\tMENU.DBF\nend\n",
+       {"SOUPS.DBF"},
+       {"SOUPS.DBF"}},
+      {"a list following a lead marker that is not there", "follow\tC:\\FOOD\\PX00CAFE.$$$\nPX00BEEF.DBF\tSOUPS.DBF\nend\n",
+       {"PX00BEEF.DBF"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,6 +110,88 @@ TEST_F(ScratchTableTest, AStoppedCommitIsFinishedFromAWholeListOfItsStemOnly) {
     RemoveLeftScratch(s_, "C:\\FOOD");
     EXPECT_EQ(Files(), c.after);
     EXPECT_FALSE(mem_.Exists("/SOUPS.DBF"));
+  }
+}
+
+// CommitWith stopped after each changing operation in turn (killed, or the
+// power cut there), its two stems in one directory or in two: the next
+// start, whichever directory it clears first, leaves both directories as
+// they were or as the whole commit leaves them -- new A.DAT in /FOOD, new
+// B.DAT beside the other stem, C.DAT gone -- and no scratch file.
+TEST(ScratchCommitWith, StoppedAnywhereTheStartFinishesBothOrNeither) {
+  for (const bool apart : {false, true}) {
+    for (const bool power_cut : {false, true}) {
+      for (const bool other_first : {false, true}) {
+        SCOPED_TRACE(std::string(apart ? "two directories" : "one directory") + (power_cut ? ", power cut" : ", killed") +
+                     (other_first ? ", other directory cleared first" : ""));
+        const std::string other_dir = apart ? "C:\\SYS" : "C:\\FOOD";
+        auto prepare = [&](xbase::MemFileSystem& mem) {
+          (void)mem.MakeDir("/FOOD");
+          (void)mem.MakeDir("/SYS");
+          mem.SetFile("/FOOD/A.DAT", "old a");
+          mem.SetFile("/FOOD/C.DAT", "old c");
+          mem.SetFile(apart ? "/SYS/B.DAT" : "/FOOD/B.DAT", "old b");
+        };
+        auto contents = [](xbase::MemFileSystem& mem) {
+          std::map<std::string, std::string> all = testing::DirContents(mem, "/FOOD");
+          for (auto& [name, bytes] : testing::DirContents(mem, "/SYS")) all["SYS/" + name] = bytes;
+          return all;
+        };
+        xbase::MemFileSystem before_mem;
+        prepare(before_mem);
+        const auto before = contents(before_mem);
+        std::map<std::string, std::string> after = before;
+        after.erase("C.DAT");
+        after["A.DAT"] = "new a";
+        after[apart ? "SYS/B.DAT" : "B.DAT"] = "new b";
+
+        int finished = 0, n = 0;
+        for (;; ++n) {
+          xbase::MemFileSystem mem;
+          prepare(mem);
+          xbase::FaultyFileSystem faulty(mem);
+          faulty.CrashAfter(n);
+          {
+            testing::TestSession t(faulty, "/FOOD");
+            t.keys().Type("NNNNNNNN");
+            Session& s = t.s;
+            auto put = [&](const std::string& path, const std::string& bytes) {
+              auto file = Check(s, "TEST", s.fs.Open(path, xbase::OpenMode::kCreateExclusive));
+              Check(s, "TEST", file->WriteAt(0, bytes));
+            };
+            try {
+              ScratchTable a(s, "TEST", "C:\\FOOD\\A.DAT");
+              ScratchTable b(s, "TEST", other_dir + "\\B.DAT");
+              put(a.path(), "new a");
+              put(b.path(), "new b");
+              a.CommitWith("TEST", {{a.path(), "C:\\FOOD\\A.DAT"}, {"C:\\FOOD\\C.DAT", a.With(".OLD")}}, b,
+                           {{b.path(), other_dir + "\\B.DAT"}});
+              b.Erase();
+              a.Erase();
+            } catch (const ProgramEnd&) {
+            }
+          }
+          const bool crashed = faulty.fault_hit();
+          if (power_cut) {
+            ASSERT_TRUE(faulty.DropUnsyncedData().ok());
+          }
+          faulty.ClearFaults();
+          {
+            testing::TestSession t(faulty, "/FOOD");
+            RemoveLeftScratch(t.s, other_first ? other_dir : "C:\\FOOD");
+            RemoveLeftScratch(t.s, other_first ? "C:\\FOOD" : other_dir);
+          }
+          const auto now = contents(mem);
+          if (now == after) ++finished;
+          std::string names;
+          for (const auto& [name, bytes] : now) names += name + "=" + bytes.substr(0, 8) + " ";
+          ASSERT_TRUE(now == before || now == after) << "stopped after operation " << n << ": " << names;
+          if (!crashed) break;
+        }
+        EXPECT_GT(n, 8);
+        EXPECT_GT(finished, 1);
+      }
+    }
   }
 }
 

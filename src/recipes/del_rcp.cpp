@@ -2,8 +2,12 @@
 #include "recipes/del_rcp.h"
 
 #include <string>
+#include <vector>
 
 #include "core/fill_names.h"
+#include "data/menu_table.h"
+#include "data/scratch_table.h"
+#include "recipes/menu_follow.h"
 #include "recipes/recipe_file.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
@@ -40,19 +44,39 @@ int DEL_RCP(Session& s) {
   s.con.Say(7, 10, s.g.ENKEY + " = CONTINUE");
   if (!EnterOrEsc(s)) return NoRecipeFile(s, 0);
 
-  struct Step {
-    int col;
-    std::string_view text;
-    const std::string& path;
-  };
-  const Step steps[] = {{5, "DELETING FILES .", s.g.FN[recipe_file::kTableSlot]},
-                        {22, ".", s.g.FN[recipe_file::kMemoSlot]},
-                        {24, ".", s.g.NX[recipe_file::kIndexSlot]}};
-  for (const Step& step : steps) {
-    s.con.Say(10, step.col, step.text);
-    s.con.Refresh();
-    Check(s, kProc, s.fs.ERASE(step.path));
+  // Held from here to the end, as a merge holds its files: a file open in
+  // another copy gives the Retry question, and N ends before anything goes.
+  Check(s, kProc, s.db.Select(recipe_file::kArea));
+  RetryOpen(s, kProc, s.g.FN[recipe_file::kTableSlot],
+            [&] { return s.db.Use(s.g.FN[recipe_file::kTableSlot]); });
+  s.con.Say(10, 5, "DELETING FILES .");
+  s.con.Refresh();
+  int changed = 0;
+  {
+    MenuFollow menu(s, kProc, name, 0);
+    changed = menu.changed();
+    // The three files leave their names in one commit with the menu's
+    // change, taken into a scratch stem that then goes.
+    ScratchTable gone(s, kProc, s.g.FN[recipe_file::kTableSlot]);
+    const std::vector<ScratchTable::Move> moves = {
+        {s.g.FN[recipe_file::kTableSlot], gone.path()},
+        {s.g.FN[recipe_file::kMemoSlot], gone.With(".DBT")},
+        {s.g.NX[recipe_file::kIndexSlot], gone.With(".NTX")}};
+    if (changed > 0) {
+      ScratchTable menu_scratch(s, kProc, s.g.FN[menu_table::kSlot]);
+      const ScratchTable::Move moved = menu.WriteTo(menu_scratch);
+      gone.CommitWith(kProc, moves, menu_scratch, {moved});
+      menu_scratch.Erase();
+    } else {
+      gone.Commit(kProc, moves);
+    }
+    Check(s, kProc, s.db.Select(recipe_file::kArea));
+    s.db.CloseArea();
+    gone.Erase();
+    if (changed > 0) ShowMessage(s, menu.Message());
   }
+  s.con.Say(10, 22, ".");
+  s.con.Say(10, 24, ".");
   s.con.Say(12, 5, name + " has been deleted.  Press any key to return to the MAIN MENU.");
   (void)s.con.INKEY(0);
   return NoRecipeFile(s, 1);

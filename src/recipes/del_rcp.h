@@ -14,13 +14,16 @@ namespace pantrix {
 //   row 6   "[ESC] = ABORT"      (column 10)
 //   row 7   Enter + " = CONTINUE"
 //
-// Esc returns 0; Enter removes N.DBF, N.DBT and N.NTX in that order, with
-// "DELETING FILES ." at row 10, column 5 and a dot at columns 22 and 24 as
-// each of the other two goes, then shows N + " has been deleted.  Press any
-// key to return to the MAIN MENU." at row 12, column 5, waits for a key and
-// returns 1.  Menu entries that name the file are left as they are.  A file
-// that cannot be removed goes to the error report.  RFILE is "NONE"
-// afterwards, whatever the way out.
+// Esc returns 0; Enter opens N.DBF (held, as a merge holds its files: one
+// open in another copy gives the "(in use)" Retry question, and N ends the
+// program with nothing deleted), shows "DELETING FILES ." at row 10,
+// column 5, removes N.DBF, N.DBT and N.NTX and lets the menu entries that
+// name the file name no recipe any more (recipes/menu_follow.h), all in one
+// commit, then shows a dot at columns 22 and 24, the number of menu entries
+// changed on row 24 when there are any, and N + " has been deleted.  Press
+// any key to return to the MAIN MENU." at row 12, column 5, waits for a key
+// and returns 1.  A file that cannot be removed goes to the error report.
+// RFILE is "NONE" afterwards, whatever the way out.
 int DEL_RCP(Session& s);
 
 }  // namespace pantrix

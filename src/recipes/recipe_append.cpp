@@ -11,18 +11,22 @@ RecipeAppend::RecipeAppend(Session& s, std::string_view proc, int area, std::sou
       proc_(proc),
       area_(area),
       table_(s.g.FN[recipe_file::kTableSlot]),
+      memo_(s.g.FN[recipe_file::kMemoSlot]),
       index_(s.g.NX[recipe_file::kIndexSlot]) {
   Check(s_, proc_, s_.db.Select(area_), where);
   RetryOpen(s_, proc_, table_, [&] { return s_.db.Use(table_); }, where);
   open_ = true;
   existing_ = s_.db.LastRec();
-  appender_.emplace(Check(s_, proc_, s_.db.StartAppend(), where));
-  rnum_ = appender_->FieldIndex(recipe_file::RNUM);
-  name_ = appender_->FieldIndex(recipe_file::NAME);
-  king_ = appender_->FieldIndex(recipe_file::KING);
-  source_ = appender_->FieldIndex(recipe_file::SOURCE);
-  txt_ = appender_->FieldIndex(recipe_file::TXT);
-  tag_ = appender_->FieldIndex(recipe_file::TAG);
+  scratch_.emplace(s_, proc_, table_, memo_, index_);
+  const xbase::Status st = scratch_->Open();
+  if (!st.ok()) Fail(st, where);
+  const xbase::TableAppender& a = scratch_->append();
+  rnum_ = a.FieldIndex(recipe_file::RNUM);
+  name_ = a.FieldIndex(recipe_file::NAME);
+  king_ = a.FieldIndex(recipe_file::KING);
+  source_ = a.FieldIndex(recipe_file::SOURCE);
+  txt_ = a.FieldIndex(recipe_file::TXT);
+  tag_ = a.FieldIndex(recipe_file::TAG);
   if (rnum_ < 0 || name_ < 0 || king_ < 0 || source_ < 0 || txt_ < 0 || tag_ < 0)
     Fail(xbase::Status::InvalidArgument(table_ + " is not a recipe file (a field is missing)"), where);
 }
@@ -33,10 +37,7 @@ RecipeAppend::~RecipeAppend() {
 }
 
 void RecipeAppend::Undo() {
-  if (appender_) {
-    (void)appender_->RollBack();  // the failure that led here is the one reported
-    appender_.reset();
-  }
+  if (scratch_) scratch_->Erase();
   if (s_.db.Select(area_).ok()) s_.db.CloseArea();
   open_ = false;
 }
@@ -47,7 +48,7 @@ void RecipeAppend::Fail(const xbase::Status& failure, std::source_location where
 }
 
 void RecipeAppend::Add(const RecipeFields& recipe, std::source_location where) {
-  xbase::TableAppender& a = *appender_;
+  xbase::TableAppender& a = scratch_->append();
   xbase::Status st = a.SetNumber(rnum_, static_cast<double>(existing_ + added_ + 1));
   if (st.ok()) st = a.SetString(name_, recipe.name);
   if (st.ok()) st = a.SetString(king_, recipe.king);
@@ -60,22 +61,12 @@ void RecipeAppend::Add(const RecipeFields& recipe, std::source_location where) {
 }
 
 void RecipeAppend::Finish(std::source_location where) {
-  xbase::Status st = appender_->Flush();
+  const xbase::Status st = scratch_->Build();
   if (!st.ok()) Fail(st, where);
-  st = s_.db.Select(area_);
-  if (st.ok()) st = s_.db.IndexOn(recipe_file::kIndexKey, index_);
-  if (!st.ok()) {
-    Undo();
-    // The old index stays when a build fails; should the new one have been
-    // put in place all the same, build it again over the old records.
-    if (s_.db.Select(area_).ok() && s_.db.Use(table_).ok()) {
-      (void)s_.db.IndexOn(recipe_file::kIndexKey, index_);
-      s_.db.CloseArea();
-    }
-    ReportFatal(s_, proc_, st.ToString(), where);
-  }
-  appender_.reset();
-  s_.db.CloseArea();
+  // The destination stays open, and so held, until the new files are in.
+  scratch_->Commit();
+  scratch_->Erase();
+  if (s_.db.Select(area_).ok()) s_.db.CloseArea();
   open_ = false;
 }
 

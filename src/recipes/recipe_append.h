@@ -1,14 +1,16 @@
 // Appending recipes to a recipe file as one piece of work, for the merge
 // and the import: the destination either gains every recipe and a rebuilt
-// index, or stays exactly as it was.
+// index, or stays exactly as it was, whenever the program stops.
 //
-// The destination table is opened without its index; the recipes are
-// written in batches (xbase/table_append.h), each one whole when it is
-// counted; at the end the index is built anew on "rnum".  When a write
-// fails (a full disk, an I/O error), or the caller's own reading fails, the
-// table and memo file are put back as they were (so the old index agrees
-// with them again), and the failure goes to the error report, which ends
-// the program.
+// The destination table is opened (and so held against other copies of
+// the program) but never written: its table and memo file are copied under
+// a scratch stem beside it (recipes/recipe_scratch.h), the recipes are
+// appended to the copies in batches (xbase/table_append.h), the index is
+// built there anew on "rnum", and Finish puts the three files in place by
+// one commit, synced before it returns.  When a write fails (a full disk,
+// an I/O error), or the caller's own reading fails, the scratch files are
+// removed, the destination is as it was, and the failure goes to the error
+// report, which ends the program.
 //
 // RNUM is N 4, so a recipe file holds at most recipe_file::kMaxRecipes
 // recipes; callers count what they bring before anything is written
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "recipes/recipe_scratch.h"
 #include "xbase/table_append.h"
 
 namespace pantrix {
@@ -36,9 +39,10 @@ struct RecipeFields {
 class RecipeAppend {
  public:
   // Opens the current recipe file (FN[5]; REQUIRES: SetRecipeFile answered
-  // true) in work area `area`, which becomes current.  A table that cannot
-  // be opened goes to the error report (Retry, or N ends the program), as a
-  // failure of `proc`.
+  // true) in work area `area`, which becomes current, and copies its table
+  // and memo file under a scratch stem.  A table that cannot be opened
+  // (also one in use in another copy) goes to the error report (Retry, or N
+  // ends the program), as a failure of `proc`.
   RecipeAppend(Session& s, std::string_view proc, int area,
                std::source_location where = std::source_location::current());
   // Closes the area; an append not finished is undone first.
@@ -53,7 +57,8 @@ class RecipeAppend {
 
   // Appends one recipe: RNUM its new record number, TAG false.
   void Add(const RecipeFields& recipe, std::source_location where = std::source_location::current());
-  // Writes what is left, rebuilds the index and closes the area.
+  // Writes what is left, builds the index, puts the new table, memo file
+  // and index in place (synced) and closes the area.
   void Finish(std::source_location where = std::source_location::current());
   // Undoes the append and reports `failure` (never returns).
   [[noreturn]] void Fail(const xbase::Status& failure,
@@ -65,11 +70,12 @@ class RecipeAppend {
   Session& s_;
   std::string proc_;
   int area_;
-  std::string table_;  // FN[5] and NX[6] when opened (RFILE may change meanwhile)
+  std::string table_;  // FN[5], FN[6] and NX[6] when opened (RFILE may change meanwhile)
+  std::string memo_;
   std::string index_;
   std::uint32_t existing_ = 0;
   std::uint32_t added_ = 0;
-  std::optional<xbase::TableAppender> appender_;
+  std::optional<RecipeScratch> scratch_;
   bool open_ = false;
   int rnum_ = -1, name_ = -1, king_ = -1, source_ = -1, txt_ = -1, tag_ = -1;
 };

@@ -1,11 +1,10 @@
 // A write that fails at any step of an import or a merge (the engine's
 // fault-injecting file system: one write failing, or failing after half
 // its bytes as on a full disk, or every write from then on failing): the
-// program ends through the error report, and the destination is a sound
-// recipe file -- it opens, its records are whole, python3-dbfread reads it,
-// its index agrees and Perl XBase::Index walks it; the source of a merge is
-// untouched.  Without a fault the same runs complete, and their files pass
-// the same readers.
+// program ends through the error report, and the directory is byte for
+// byte what it was -- the destination, its index, the source of a merge,
+// and no scratch file left.  Without a fault the same runs complete, and
+// their files pass python3-dbfread and Perl XBase::Index.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/session_testing.h"
+#include "data/dir_contents_testing.h"
 #include "faulty_file_system.h"
 #include "mem_file_system.h"
 #include "recipes/imp_rec.h"
@@ -140,20 +140,15 @@ struct Copies {
   }
 };
 
-// After a run: the destination opens, holds whole records -- the old ones,
-// then (only when nothing could be undone) whole added ones in order -- and
-// its index lists every record once, in order.
+// After a completed run: the destination opens, holds the old recipes and
+// then the added ones in order, and its index lists every record once, in
+// order.
 void CheckDestination(FaultRun& run, const std::string& name, const std::vector<Recipe>& old_recipes,
-                      const std::vector<Recipe>& added, bool may_keep_added, bool index_may_lag) {
+                      const std::vector<Recipe>& added) {
   const std::vector<Recipe> got = testing::ReadRecipes(run.s(), name);
-  ASSERT_GE(got.size(), old_recipes.size());
-  if (!may_keep_added) {
-    ASSERT_EQ(got.size(), old_recipes.size());
-  }
-  ASSERT_LE(got.size(), old_recipes.size() + added.size());
+  ASSERT_EQ(got.size(), old_recipes.size() + added.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i], i < old_recipes.size() ? old_recipes[i] : added[i - old_recipes.size()]) << i;
-  if (index_may_lag && got.size() > old_recipes.size()) return;
   EXPECT_EQ(testing::IndexRecords(run.s().fs, "C:\\FOOD\\" + name + ".NTX"),
             testing::OneTo(static_cast<std::uint32_t>(got.size())));
 }
@@ -161,10 +156,9 @@ void CheckDestination(FaultRun& run, const std::string& name, const std::vector<
 // One feature's fault loop: for each mode, write k = 1, 2, ... fails on a
 // fresh disk made by `prepare` until a run is not reached by its fault.
 // The run the fault missed completes with `dest` holding the old recipes
-// and the added ones; every run the fault reached ends in
-// the error report of `proc` with `dest` sound and, unless the fault was
-// sticky, byte for byte as it was.  The files in `untouched` are the same
-// after every run.  Each mode's loop must reach more than six faults.
+// and the added ones; every run the fault reached ends in the error report
+// of `proc` with every file of the directory as it was and nothing added.
+// Each mode's loop must reach more than six faults.
 struct FaultLoop {
   std::string proc;
   int (*feature)(Session&);
@@ -173,7 +167,6 @@ struct FaultLoop {
   std::string dest;
   std::vector<Recipe> old_recipes;
   std::vector<Recipe> added;
-  std::vector<std::string> untouched;
 
   void Run() const {
     const std::size_t total = old_recipes.size() + added.size();
@@ -186,28 +179,21 @@ struct FaultLoop {
         SCOPED_TRACE(k);
         FaultRun run;
         prepare(run);
-        const auto table = run.Bytes(dest + ".DBF"), memo = run.Bytes(dest + ".DBT");
-        std::vector<std::optional<std::string>> before;
-        for (const std::string& name : untouched) before.push_back(run.Bytes(name));
+        const auto before = testing::DirContents(run.mem(), "/FOOD");
         const Outcome out = run.Run(feature, keys, k, mode);
-        for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(run.Bytes(untouched[i]), before[i]) << untouched[i];
         if (!out.fault_hit) {
           ASSERT_TRUE(out.completed) << out.report;
           completed = true;
-          CheckDestination(run, dest, old_recipes, added, true, false);
-          EXPECT_EQ(testing::ReadRecipes(run.s(), dest).size(), total);
+          CheckDestination(run, dest, old_recipes, added);
+          EXPECT_EQ(testing::DirContents(run.mem(), "/FOOD").size(), before.size());
           copies.Add(run, dest, total);
           continue;
         }
         ++failures;
         ASSERT_FALSE(out.completed);
         EXPECT_TRUE(out.report.starts_with("Proc " + proc + " line ")) << out.report;
-        CheckDestination(run, dest, old_recipes, added, mode.sticky, mode.sticky);
-        if (!mode.sticky) {
-          EXPECT_EQ(run.Bytes(dest + ".DBF"), table);
-          EXPECT_EQ(run.Bytes(dest + ".DBT"), memo);
-          copies.Add(run, dest, old_recipes.size());
-        }
+        EXPECT_TRUE(testing::DirContents(run.mem(), "/FOOD") == before);
+        if (failures == 1) copies.Add(run, dest, old_recipes.size());
       }
       EXPECT_TRUE(completed);
       EXPECT_GT(failures, 6);  // the appends and the index build were reached
@@ -235,8 +221,7 @@ TEST(RecipeAppendFaults, ImportFailingAtAnyWrite) {
                 },
             .dest = "RECIPES",
             .old_recipes = old_recipes,
-            .added = kImported,
-            .untouched = {}}
+            .added = kImported}
       .Run();
 }
 
@@ -245,7 +230,7 @@ TEST(RecipeAppendFaults, MergeFailingAtAnyWrite) {
   const std::vector<Recipe> source = Some("soup", 6, 400000);
   std::vector<Recipe> copied = source;
   for (Recipe& r : copied) r.tag = false;
-  // SOUPS (first) into TEN (second), all recipes; the source untouched.
+  // SOUPS (first) into TEN (second), all recipes.
   FaultLoop{.proc = "MERG_RCP",
             .feature = MERG_RCP,
             .keys = "\r\ra\r\x18\r\r",
@@ -256,8 +241,7 @@ TEST(RecipeAppendFaults, MergeFailingAtAnyWrite) {
                 },
             .dest = "TEN",
             .old_recipes = old_recipes,
-            .added = copied,
-            .untouched = {"SOUPS.DBF", "SOUPS.DBT", "SOUPS.NTX"}}
+            .added = copied}
       .Run();
 }
 

@@ -112,6 +112,19 @@ Status TableAppender::SetMemo(int i, std::string_view text) {
   return Status::Ok();
 }
 
+Status TableAppender::SetRecord(std::string_view stored) {
+  if (stored.size() != record_.size())
+    return Status::InvalidArgument(table_->path_ + ": a record of " + std::to_string(stored.size()) +
+                                   " bytes, the table's are " + std::to_string(record_.size()));
+  record_.assign(stored);
+  record_[0] = ' ';
+  for (int i = 0; i < table_->field_count(); ++i) {
+    if (table_->field(i).type == 'M')
+      record_.replace(static_cast<std::size_t>(table_->offsets_[static_cast<std::size_t>(i)]), 10, 10, ' ');
+  }
+  return Status::Ok();
+}
+
 Status TableAppender::Add() {
   if (failed_) return Failed();
   if (std::uint64_t{table_->record_count_} + pending_ >= 0xFFFFFFFFu)

@@ -128,6 +128,59 @@ TEST(TableAppender, WritesTheBytesOfAppendBlankAndTheSetters) {
   }
 }
 
+// A record copied from another table of the same fields: its bytes as
+// stored, live again, the memo empty until its text is set anew (the
+// source's block number means nothing in this memo file).
+TEST(TableAppender, SetRecordTakesAStoredRecordWithoutItsMemoBlock) {
+  MemFileSystem fs;
+  ASSERT_TRUE(fs.MakeDir("/r").ok());
+  BuildStart(fs);
+  std::vector<std::string> stored;
+  {
+    auto t = Table::Open(fs, kTable);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE((*t)->Goto(3).ok());
+    ASSERT_TRUE((*t)->SetDeleted(true).ok());
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+      ASSERT_TRUE((*t)->Goto(k).ok());
+      stored.emplace_back((*t)->record());
+    }
+  }
+  ASSERT_TRUE(fs.Rename(kTable, "/r/old.dbf").ok());
+  ASSERT_TRUE(fs.Rename(kMemo, "/r/old.dbt").ok());
+  BuildStart(fs);
+  const std::vector<Row> rows = Rows(3);
+  {
+    auto t = Table::Open(fs, kTable);
+    ASSERT_TRUE(t.ok());
+    auto a = TableAppender::Start(**t);
+    ASSERT_TRUE(a.ok());
+    EXPECT_TRUE(a->SetRecord(stored[0].substr(1)).IsInvalidArgument());
+    for (const std::string& r : stored) {
+      ASSERT_TRUE(a->SetRecord(r).ok());
+      if (&r != &stored[1]) {
+        ASSERT_TRUE(a->SetMemo(2, "copied " + r.substr(1, 4)).ok());
+      }
+      ASSERT_TRUE(a->Add().ok());
+    }
+    ASSERT_TRUE(a->Flush().ok());
+  }
+  auto t = Table::Open(fs, kTable);
+  ASSERT_TRUE(t.ok());
+  ASSERT_EQ((*t)->record_count(), 6u);
+  for (std::uint32_t k = 4; k <= 6; ++k) {
+    ASSERT_TRUE((*t)->Goto(k).ok());
+    const Row& r = rows[k - 4];
+    EXPECT_FALSE((*t)->deleted()) << k;
+    EXPECT_EQ((*t)->GetNumber(0), r.num) << k;
+    EXPECT_EQ((*t)->GetString(1), (r.name + std::string(12, ' ')).substr(0, 12)) << k;
+    EXPECT_EQ((*t)->GetLogical(3), r.tag) << k;
+    std::string memo;
+    ASSERT_TRUE((*t)->ReadMemo(2, &memo).ok()) << k;
+    EXPECT_EQ(memo, k == 5 ? "" : "copied    " + std::to_string(r.num)) << k;
+  }
+}
+
 TEST(TableAppender, RollBackGivesTheFilesBackByteForByte) {
   MemFileSystem mem;
   ASSERT_TRUE(mem.MakeDir("/r").ok());

@@ -59,6 +59,13 @@ class TableAppender {
   Status SetLogical(int i, bool value);
   Status SetMemo(int i, std::string_view text);
 
+  // The record being built takes the bytes of a stored record of the same
+  // fields (Workspace::RecordBytes: the deletion flag and the fields back
+  // to back), live, with every memo field empty: a memo's block number
+  // belongs to the other file, so its text is set again with SetMemo.
+  // InvalidArgument when the size is not this table's record length.
+  Status SetRecord(std::string_view stored);
+
   // Adds the record built so far to the batch and starts the next one
   // blank; writes the batch once it holds batch_bytes.  After a failed
   // write the appender refuses everything but RollBack.
