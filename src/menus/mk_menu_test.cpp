@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,44 @@ TEST_F(MkMenu, AddHighlightsTheNewEntry) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Plan(), (std::vector<std::string>{"LEFTOVERS", "FIRST", "SECOND", "CHILI CON CARNE", "FRUIT SALAD",
                                               "GREEN SALAD", "PANCAKES", "SPLIT PEA SOUP"}));
+}
+
+// Every date field of the editor: a date that is no date is refused with
+// "Invalid date." on row 0, over the help line, until the next key; the
+// field stays (with what was typed) and the help line comes back.
+TEST_F(MkMenu, EveryDateFieldSaysInvalidDateOnRowZero) {
+  struct Case {
+    const char* what;
+    const char* to_field;  // keys from the browse
+    const char* label;     // row 24 from column 5
+    std::vector<int> after;  // keys that end the command again
+  };
+  const std::string legend = " A = ADD NEW ITEM             E = EDIT ITEM        S = ADD TO SHOPPING LIST";
+  const Case cases[] = {
+      {"E on the date", "E", "Date: ", {kEsc}},
+      {"S, B: the first day", "SB", "First day: ", {kEsc}},
+      {"S, B: the last day", "SB\r", "Last day: ", {kEsc}},
+      {"P, B: the first day to print", "PSB", "First day to print: ", {kEsc, kEsc, ' '}},
+  };
+  dir_.LoadLegacy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keys().Type(c.to_field);
+    keys().Type("1527");  // 15/27/..: month 15
+    keys().PushCode(kEnter);
+    CheckNow([&](const console::Screen& sc) {
+      EXPECT_EQ(console::ScreenRow(sc, 0), "Invalid date." + legend.substr(13));
+      EXPECT_EQ(console::ScreenText(sc, 24, 5, static_cast<int>(strlen(c.label))), c.label);
+      EXPECT_EQ(console::ScreenText(sc, 24, 5 + static_cast<int>(strlen(c.label)) + 1, 8), "15/27/  ");
+    });
+    keys().Push(console::NamedKey(console::key::kHome));
+    CheckNow([&](const console::Screen& sc) { EXPECT_EQ(console::ScreenRow(sc, 0), legend); });
+    for (int k : c.after) keys().PushCode(k);
+  }
+  keys().PushCode(kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Plan(), (std::vector<std::string>{"LEFTOVERS", "CHILI CON CARNE", "FRUIT SALAD", "GREEN SALAD",
+                                              "PANCAKES", "SPLIT PEA SOUP"}));
 }
 
 TEST_F(MkMenu, NoRoomToAddShowsAlert3) {

@@ -6,6 +6,7 @@
 #include "console/field.h"
 
 #include <cassert>
+#include <optional>
 #include <utility>
 
 #include "console/picture.h"
@@ -90,6 +91,10 @@ void Draw(Console& c, const FieldSpec& f, const std::string& text, int offset, i
   c.screen().Put(f.row, FieldColumn(f), part, attr);
 }
 
+// Where an impossible date is said (the status row), until the next key.
+constexpr int kInvalidDateRow = 0;
+constexpr std::string_view kInvalidDate = "Invalid date.";
+
 // What the key loop of one active field decided.
 enum class Step { kStay, kNext, kPrevious, kEnd, kEscape };
 
@@ -142,6 +147,10 @@ class Reader {
       c_.SetPos(f.row, FieldColumn(f) + cur - offset);
       c_.SetCursorOn(true);
       const KeyEvent k = c_.WaitKey();
+      if (notice_) {
+        c_.RESTSCREEN(*notice_);
+        notice_.reset();
+      }
       result_.key = k.code;
       end_after_last_ = false;
       switch (k.code) {
@@ -194,6 +203,8 @@ class Reader {
     if (b.changed()) {
       if (!Store(f, b)) {
         c_.Beep();
+        notice_ = c_.SAVESCREEN(Rect{kInvalidDateRow, 0, kInvalidDateRow, Screen::kCols - 1});
+        c_.screen().Put(kInvalidDateRow, 0, kInvalidDate, c_.colors().standard);
         return false;
       }
       result_.updated = true;
@@ -208,6 +219,7 @@ class Reader {
   std::vector<Saved> saved_;
   ReadResult result_;
   bool end_after_last_ = false;  // the key that left the field ends the READ on the last one
+  std::optional<SavedRegion> notice_;  // the status row under "Invalid date."
 };
 
 }  // namespace

@@ -144,20 +144,39 @@ TEST_F(ReadTest, TypingToTheEndMovesOnUnlessConfirming) {
   }
 }
 
-TEST_F(ReadTest, ImpossibleDateIsRefusedWithABeep) {
+// An impossible date: a beep and "Invalid date." over row 0 until the next
+// key, which puts the row back and goes on editing; the field stays until
+// a real date is given.
+TEST_F(ReadTest, ImpossibleDateIsRefusedWithABeepAndSaidOnRowZero) {
+  const std::string legend = " A = ADD NEW ITEM             E = EDIT ITEM        S = ADD TO SHOPPING LIST";
+  const Attr legend_attr = MakeAttr(14, 1);
+  console_.screen().Put(0, 0, legend, legend_attr);
+  const std::string row0 = console_.screen().RowText(0);
   calendar::Date day;
   backend_.Type("023026");
   backend_.PushCode(key::kEnter);  // 02/30: refused, the field stays
-  backend_.Checkpoint([](const Screen& s) {
+  backend_.Checkpoint([&](const Screen& s) {
     EXPECT_EQ(s.RowText(24).substr(5, 8), "02/30/26");
     EXPECT_EQ(s.cursor_row(), 24);
+    EXPECT_EQ(s.RowText(0), "Invalid date." + row0.substr(13));
+    EXPECT_EQ(s.At(0, 0).attr, console_.colors().standard);
+    EXPECT_EQ(s.At(0, 13).attr, legend_attr);
   });
+  backend_.Push(NamedKey(key::kHome));
+  backend_.Checkpoint([&](const Screen& s) {
+    EXPECT_EQ(s.RowText(0), row0);
+    EXPECT_EQ(s.At(0, 0).attr, legend_attr);
+  });
+  backend_.Type("13");  // 13/30/26, typed as digits: refused again
+  backend_.PushCode(key::kEnter);
+  backend_.Checkpoint([&](const Screen& s) { EXPECT_EQ(s.RowText(0), "Invalid date." + row0.substr(13)); });
   backend_.Push(NamedKey(key::kHome));
   backend_.Type("0228");
   backend_.PushCode(key::kEnter);
   FieldSpec f = DateField(24, 5, day);
   const ReadResult r = READ(console_, {f});
-  EXPECT_EQ(backend_.beeps(), 1);
+  EXPECT_EQ(backend_.beeps(), 2);
+  EXPECT_EQ(console_.screen().RowText(0), row0);
   EXPECT_EQ(r.key, key::kEnter);
   ASSERT_FALSE(day.blank());
   EXPECT_EQ(day.month(), 2);

@@ -18,8 +18,10 @@
 // Typing into the last position of a field moves on as Enter does, unless
 // the console's confirmation mode is on (then only Enter moves on).
 // Leaving a field (by any key but Esc) stores its value; an impossible date
-// is refused with a beep and the field stays active, as it does when the
-// field's `valid` check answers false.  A field is stored only when the user
+// is refused with a beep and "Invalid date." at row 0, column 0 (in the
+// standard colour, until the next key puts the row back as it was), and
+// the field stays active, as it does when the field's `valid` check
+// answers false.  A field is stored only when the user
 // changed it, so an untouched variable keeps its exact value.
 //
 // Colours: the active field in the enhanced colour, the others in the
