@@ -11,6 +11,7 @@
 #include "ui/area_browse.h"
 #include "ui/colors.h"
 #include "ui/error_report.h"
+#include "ui/field_checks.h"
 #include "ui/messages.h"
 #include "ui/pickers.h"
 
@@ -54,7 +55,8 @@ void DrawHelp(Session& s) {
   s.con.SETCOLOR(s.g.MENUCOLOR);
 }
 
-// E: the new aisle number typed into the field's own three digits.
+// E: the new aisle number typed into the field's own three digits; one
+// below 0 is refused and the field stays open.
 void EditAisle(Session& s) {
   BLANKLINE(s);
   s.con.SetCursorOn(true);
@@ -62,6 +64,7 @@ void EditAisle(Session& s) {
   console::FieldSpec field = console::NumberField(24, 5, aisle, 3, 0);
   field.label = "Enter new aisle number: ";
   field.label_gap = 0;
+  field.valid = RefuseBelowZero(s, aisle, "Negative numbers are not allowed.");
   const console::ReadResult read = console::READ(s.con, {field});
   if (!read.escaped && read.updated) Check(s, kProc, s.db.ReplaceNum(aisle_table::AISLE, aisle));
   s.con.SetCursorOn(false);

@@ -10,6 +10,7 @@
 #include "data/aisle_table.h"
 #include "data/categories.h"
 #include "data/data_dir_testing.h"
+#include "ui/field_checks.h"
 
 namespace pantrix {
 namespace {
@@ -126,6 +127,33 @@ TEST(EdAsle, ChangedAisleMovesTheCategoryAndKeepsTheHighlightOnTheAisle) {
   ASSERT_TRUE(d.s().db.GoBottom().ok());
   EXPECT_EQ(*d.s().db.GetNum(aisle_table::CATEGORY), 1);
   EXPECT_EQ(*d.s().db.GetNum(aisle_table::AISLE), 12);
+}
+
+// An aisle number below 0 is refused with a message on row 24 for 3
+// seconds; then the prompt and the field are back, still open, and a
+// number of 0 or more is taken.  A key typed during the message goes to
+// the field.
+TEST(EdAsle, ANegativeAisleNumberIsRefusedAndTheFieldStaysOpen) {
+  DataDir d;
+  d.InstallFresh();
+  d.keys().Type("e-5\r");
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), std::string(23, ' ') + "Negative numbers are not allowed.");
+  });
+  d.keys().Push(console::NamedKey(console::key::kF9), kRefusalSeconds + 0.5);  // a key the field ignores
+  d.keys().Checkpoint([](const console::Screen& sc) {
+    EXPECT_EQ(console::ScreenRow(sc, 24), "     Enter new aisle number: -5");  // as typed
+  });
+  d.keys().Type("\r");  // still below 0: refused again
+  d.keys().PushCode(console::key::Ctrl('u'), 1);  // during the message: the field is put back to 0
+  d.keys().Type("7\r");
+  d.keys().PushCode(console::key::kEsc);
+  EXPECT_EQ(ED_ASLE(d.s()), 1);
+  EXPECT_TRUE(d.keys().ScriptEmpty());
+  aisle_table::Open(d.s(), "TEST", aisle_table::Order::kAisleThenCategory);
+  ASSERT_TRUE(d.s().db.GoBottom().ok());
+  EXPECT_EQ(*d.s().db.GetNum(aisle_table::CATEGORY), 1);
+  EXPECT_EQ(*d.s().db.GetNum(aisle_table::AISLE), 7);
 }
 
 // The system-file check fails when the user declines to install the

@@ -16,6 +16,7 @@
 #include "ui/alerts.h"
 #include "ui/area_browse.h"
 #include "ui/error_report.h"
+#include "ui/field_checks.h"
 #include "ui/messages.h"
 #include "ui/output.h"
 #include "ui/pickers.h"
@@ -30,6 +31,7 @@ constexpr double kMessageSeconds = 3;
 constexpr int kPromptRow = 24;
 constexpr int kPromptCol = 5;
 constexpr std::string_view kPricePicture = "@Z 99.99";
+constexpr std::string_view kNegativeRefused = "Negative numbers are not allowed.";
 
 using namespace masshop_table;
 
@@ -49,12 +51,14 @@ void AskText(Session& s, std::string_view prompt, std::string_view field) {
   BLANKLINE(s);
 }
 
-// The price, under `picture` ("" = the field's own form, 99.99).
+// The price, under `picture` ("" = the field's own form, 99.99); a price
+// below 0 is refused and the field stays open.
 void AskPrice(Session& s, std::string_view prompt, std::string_view picture) {
   double price = Check(s, kProc, s.db.GetNum(UNPRICE));
   console::FieldSpec spec = console::NumberField(kPromptRow, kPromptCol, price, 5, 2, std::string(picture));
   spec.label = std::string(prompt);
   spec.label_gap = 0;
+  spec.valid = RefuseBelowZero(s, price, kNegativeRefused);
   const console::ReadResult read = console::READ(s.con, {spec});
   if (!read.escaped && read.updated) Check(s, kProc, s.db.ReplaceNum(UNPRICE, price));
   BLANKLINE(s);

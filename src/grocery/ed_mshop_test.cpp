@@ -8,6 +8,7 @@
 #include "data/categories.h"
 #include "data/data_dir_testing.h"
 #include "data/masshop_table.h"
+#include "ui/field_checks.h"
 #include "grocery/nxt_itmno.h"
 #include "ui/printout_testing.h"
 
@@ -316,6 +317,58 @@ TEST(EdMshop, EditPriceOffersTheFieldsOwnForm) {
   masshop_table::Open(d.s(), "TEST");
   ASSERT_TRUE(*d.s().db.Seek(xbase::Value::Number(105)));
   EXPECT_EQ(*d.s().db.GetNum(masshop_table::UNPRICE), 1.25);
+}
+
+// A price below 0, when adding (A) and editing (E): refused with a message
+// on row 24 for 3 seconds, after which the prompt and the field come back
+// as they were, still open; a price of 0 or more is then taken.
+TEST(EdMshop, ANegativePriceIsRefusedAndTheFieldStaysOpen) {
+  struct Case {
+    const char* what;
+    const char* to_field;  // keys from the browse, '>' the Right key
+    const char* prompt;
+    int item;
+  };
+  const Case cases[] = {
+      {"A: Unit price (the item after 102)", "a\r\r\r", "     Unit price: ", 103},
+      {"E: Enter new unit price", "g102\r>>>e", "     Enter new unit price: ", 102},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir d;
+    d.InstallFresh();
+    masshop_table::Open(d.s(), "TEST");
+    ASSERT_TRUE(d.s().db.AppendBlank().ok());
+    ASSERT_TRUE(d.s().db.ReplaceNum(masshop_table::ITEMNO, 102).ok());
+    ASSERT_TRUE(d.s().db.ReplaceNum(masshop_table::UNPRICE, 1.5).ok());
+    d.s().db.CloseArea();
+    for (const char* k = c.to_field; *k; ++k) {
+      if (*k == '>') {  // the Right key
+        d.keys().PushCode(console::key::kRight);
+      } else {
+        d.keys().Type(std::string(1, *k));
+      }
+    }
+    d.keys().Type("-5\r");
+    d.keys().Checkpoint([](const console::Screen& sc) {
+      EXPECT_EQ(console::ScreenRow(sc, 24), std::string(23, ' ') + "Negative numbers are not allowed.");
+    });
+    d.keys().Push(console::NamedKey(console::key::kF9), kRefusalSeconds + 0.5);  // a key the field ignores
+    d.keys().Checkpoint([&](const console::Screen& sc) {
+      EXPECT_EQ(console::ScreenRow(sc, 24), c.prompt + std::string("-5."));  // as typed
+      EXPECT_TRUE(sc.cursor_visible());
+      EXPECT_EQ(sc.cursor_row(), 24);
+    });
+    d.keys().PushCode(console::key::Ctrl('u'));
+    d.keys().Type("2.5\r");
+    d.keys().PushCode(console::key::kEsc);
+    ED_MSHOP(d.s());
+    EXPECT_TRUE(d.keys().ScriptEmpty());
+    masshop_table::Open(d.s(), "TEST");
+    ASSERT_TRUE(*d.s().db.Seek(xbase::Value::Number(c.item)));
+    EXPECT_EQ(*d.s().db.GetNum(masshop_table::UNPRICE), 2.5);
+    d.s().db.CloseArea();
+  }
 }
 
 // A deleted item disappears at once, the highlight on the row above; the
