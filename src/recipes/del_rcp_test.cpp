@@ -87,11 +87,11 @@ TEST(DelRcp, WaysOutThatDeleteNothing) {
     SCOPED_TRACE("a missing part: alert 1, nothing deleted");
     DataDir d;
     d.InstallFresh();
-    ASSERT_TRUE(d.s().fs.ERASE("C:\\FOOD\\RECIPES.NTX").ok());
+    ASSERT_TRUE(d.s().fs.ERASE("C:\\FOOD\\RECIPES.DBF").ok());
     d.keys().PushCode(kEnter);
     const std::string shown = d.RunToMessage(DEL_RCP);
-    EXPECT_NE(shown.find("Unable to locate RECIPES.NTX on C:\\FOOD."), std::string::npos) << shown;
-    EXPECT_TRUE(Has(d, "RECIPES.DBF") && Has(d, "RECIPES.DBT"));
+    EXPECT_NE(shown.find("Unable to locate RECIPES.DBF on C:\\FOOD."), std::string::npos) << shown;
+    EXPECT_TRUE(Has(d, "RECIPES.DBT") && Has(d, "RECIPES.NTX"));
     EXPECT_EQ(d.s().g.RFILE, "NONE");
   }
 }

@@ -399,18 +399,19 @@ TEST_F(ImpRecDialog, NoTextFileOrNoRecipeFileToChoose) {
 // The destination is checked before anything is read or written: alert 1
 // names its missing part.
 TEST_F(ImpRecDialog, ADestinationWithAMissingPartIsNamedAndLeftAlone) {
-  ASSERT_TRUE(d_.s().fs.ERASE("C:\\FOOD\\RECIPES.NTX").ok());
-  const auto table = d_.FileBytes("RECIPES.DBF");
+  ASSERT_TRUE(d_.s().fs.ERASE("C:\\FOOD\\RECIPES.DBF").ok());
+  const auto memo = d_.FileBytes("RECIPES.DBT"), index = d_.FileBytes("RECIPES.NTX");
   d_.keys().Type("\r\r\r\r");
   Check([&](const console::Screen& sc) {
-    EXPECT_TRUE(Shows(sc, "Unable to locate RECIPES.NTX on C:\\FOOD."));
+    EXPECT_TRUE(Shows(sc, "Unable to locate RECIPES.DBF on C:\\FOOD."));
   });
   d_.keys().Type("x");
   EXPECT_EQ(IMP_REC(d_.s()), 0);
   EXPECT_TRUE(d_.keys().Finish());
   EXPECT_EQ(d_.s().g.RFILE, "NONE");
-  EXPECT_EQ(d_.FileBytes("RECIPES.DBF"), table);
-  EXPECT_FALSE(d_.FileBytes("RECIPES.NTX"));
+  EXPECT_EQ(d_.FileBytes("RECIPES.DBT"), memo);
+  EXPECT_EQ(d_.FileBytes("RECIPES.NTX"), index);
+  EXPECT_FALSE(d_.FileBytes("RECIPES.DBF"));
 }
 
 // A text file that cannot be opened is named with the reason; nothing is

@@ -237,12 +237,13 @@ TEST_F(MergRcpTest, AMissingPartIsNamed) {
     const char* file;
     const char* alert;
   };
-  for (const Case& c : {Case{"TEN.NTX", "Unable to locate TEN.NTX on C:\\FOOD."},
+  for (const Case& c : {Case{"TEN.DBF", "Unable to locate TEN.DBF on C:\\FOOD."},
                         Case{"SOUPS.DBF", "Unable to locate SOUPS.DBF on C:\\FOOD."}}) {
     SCOPED_TRACE(c.file);
     MergeDir m;
-    const auto table = m.d.FileBytes("TEN.DBF"), memo = m.d.FileBytes("TEN.DBT");
+    const auto memo = m.d.FileBytes("TEN.DBT");
     ASSERT_TRUE(m.s().fs.ERASE(std::string("C:\\FOOD\\") + c.file).ok());
+    const auto table = m.d.FileBytes("TEN.DBF");
     m.Dialog(2, 'a', 3);  // SOUPS into TEN
     m.d.keys().PushCode(kEnter);
     const std::string shown = m.Refusal();
@@ -251,6 +252,24 @@ TEST_F(MergRcpTest, AMissingPartIsNamed) {
     EXPECT_EQ(m.d.FileBytes("TEN.DBF"), table);
     EXPECT_EQ(m.d.FileBytes("TEN.DBT"), memo);
   }
+}
+
+// An index missing from the destination and from the source: each is
+// built again by the opening check (the source's while the destination is
+// open in area 5), and the merge goes on as with the indexes there.
+TEST_F(MergRcpTest, MissingIndexesAreBuiltAgainAndTheMergeGoesOn) {
+  const auto index = d.FileBytes("SOUPS.NTX");
+  ASSERT_TRUE(s().fs.ERASE("C:\\FOOD\\TEN.NTX").ok());
+  ASSERT_TRUE(s().fs.ERASE("C:\\FOOD\\SOUPS.NTX").ok());
+  Dialog(2, 'a', 3);
+  d.keys().PushCode(kEnter);
+  EXPECT_EQ(MERG_RCP(s()), 1);
+  EXPECT_TRUE(d.keys().Finish());
+  std::vector<Recipe> want = dest;
+  for (const Recipe& r : Untagged(source)) want.push_back(r);
+  EXPECT_EQ(testing::ReadRecipes(s(), "TEN"), want);
+  EXPECT_EQ(TenIndex(), testing::OneTo(14));
+  EXPECT_EQ(d.FileBytes("SOUPS.NTX"), index);  // the same index as made with the file
 }
 
 // The destination would hold more than 9,999 recipes: both counts, and

@@ -6,13 +6,16 @@
 #include <optional>
 
 #include "core/fill_names.h"
+#include "data/index_build.h"
 #include "ui/alerts.h"
 #include "ui/error_report.h"
+#include "ui/messages.h"
 #include "ui/pickers.h"
 
 namespace pantrix::recipe_file {
 namespace {
 
+constexpr std::string_view kProc = "OPEN_RECIPE";
 constexpr int kNoRoomAlert = 3;
 constexpr int kMissingFileAlert = 1;
 constexpr int kDiskFullAlert = 17;
@@ -29,6 +32,22 @@ void ForgetRecipeFile(Session& s) {
   FILL_NAMES(s, 1);
 }
 
+// The index NX[6] built again from the recipe table FN[5] (its memo file
+// there too), as the system-file check builds a missing system index: in
+// the second recipe area, closed again afterwards; the caller's area stays
+// current.
+void RebuildIndex(Session& s) {
+  const int caller = s.db.selected();
+  const std::string& table = s.g.FN[kTableSlot];
+  ShowMessage(s, "Creating index file.");
+  Check(s, kProc, s.db.Select(kSecondArea));
+  RetryOpen(s, kProc, table, [&] { return s.db.Use(table); });
+  BuildIndexFile(s, kProc, kIndexKey, s.g.NX[kIndexSlot]);
+  s.db.CloseArea();
+  Check(s, kProc, s.db.Select(caller));
+  BLANKLINE(s);
+}
+
 }  // namespace
 
 std::string ChooseRecipeFile(Session& s) {
@@ -42,16 +61,21 @@ bool SetRecipeFile(Session& s, std::string_view name) {
   struct Part {
     const std::string& path;
     const std::string& name;
+    bool rebuilt;  // the index: made again from the table and its memo file
   };
   const std::array<Part, 3> parts = {{
-      {s.g.FN[kTableSlot], s.g.FILE_NAME[kTableSlot]},
-      {s.g.FN[kMemoSlot], s.g.FILE_NAME[kMemoSlot]},
-      {s.g.NX[kIndexSlot], s.g.FILE_NAMTX[kIndexSlot]},
+      {s.g.FN[kTableSlot], s.g.FILE_NAME[kTableSlot], false},
+      {s.g.FN[kMemoSlot], s.g.FILE_NAME[kMemoSlot], false},
+      {s.g.NX[kIndexSlot], s.g.FILE_NAMTX[kIndexSlot], true},
   }};
   // Exists, not FILE(): a '?' or '*' that a host file name may hold is part
   // of the name here, not a pattern another recipe file could answer.
   for (const Part& part : parts) {
     if (s.fs.Exists(part.path) && !s.fs.IsDirectory(part.path)) continue;
+    if (part.rebuilt && !s.fs.IsDirectory(part.path)) {
+      RebuildIndex(s);
+      continue;
+    }
     DO_ALERT(s, kMissingFileAlert, part.name);
     ForgetRecipeFile(s);
     return false;

@@ -45,11 +45,16 @@ std::string ChooseRecipeFile(Session& s);
 
 // Makes `name` the current recipe file and runs the opening check: RFILE =
 // name, FILL_NAMES(1), then FN[5], FN[6] and NX[6] are tested in that
-// order; the first missing one is reported with alert 1 naming it
-// (FILE_NAME[5], FILE_NAME[6] or FILE_NAMTX[6]), RFILE goes back to "NONE"
-// (with its names emptied) and the result is false.  A missing file is not
-// repaired.  A name that counts as no recipe file ("", "NONE", NONE...)
-// gives false without an alert.  True: all three files exist.
+// order.  A missing table or memo file is reported with alert 1 naming it
+// (FILE_NAME[5] or FILE_NAME[6]), RFILE goes back to "NONE" (with its names
+// emptied) and the result is false.  A missing index is built again from
+// the table, as the system-file check builds a system index: "Creating
+// index file." on row 24, NX[6] on "rnum" over FN[5] in work area 6 (beside
+// and renamed over, BuildIndexFile), area 6 closed and the caller's area
+// current again, row 24 blanked; area 6 must hold nothing the caller still
+// needs.  (A directory of the index's name is reported like a missing
+// file.)  A name that counts as no recipe file ("", "NONE", NONE...) gives
+// false without an alert.  True: all three files exist.
 bool SetRecipeFile(Session& s, std::string_view name);
 
 // Opens the current recipe file (FN[5] with its index NX[6]) in work area

@@ -11,6 +11,9 @@
 #include "core/fill_names.h"
 #include "console/keys.h"
 #include "data/recipe_create.h"
+#include "fixture_files.h"
+#include "mem_file_system.h"
+#include "ui/message_spy_testing.h"
 #include "ui/ui_testing.h"
 
 namespace pantrix {
@@ -57,6 +60,8 @@ class RecipeFileTest : public testing::UiTest {
   }
 };
 
+// The table or memo file missing: alert 1 names the first; an index
+// missing alone is built again.
 TEST_F(RecipeFileTest, OpeningCheckNamesTheFirstMissingFile) {
   MakeRecipeFile("SOUPS");
   struct Case {
@@ -65,7 +70,7 @@ TEST_F(RecipeFileTest, OpeningCheckNamesTheFirstMissingFile) {
   };
   const std::vector<Case> cases = {
       {{}, ""},
-      {{"SOUPS.NTX"}, "SOUPS.NTX"},
+      {{"SOUPS.NTX"}, ""},  // built again (below)
       {{"SOUPS.DBT"}, "SOUPS.DBT"},
       {{"SOUPS.DBF"}, "SOUPS.DBF"},
       {{"SOUPS.DBT", "SOUPS.NTX"}, "SOUPS.DBT"},
@@ -84,6 +89,7 @@ TEST_F(RecipeFileTest, OpeningCheckNamesTheFirstMissingFile) {
       EXPECT_EQ(s().g.RFILE, "SOUPS");
       EXPECT_EQ(s().g.FN[5], "C:\\FOOD\\SOUPS.DBF");
       EXPECT_EQ(s().g.NX[6], "C:\\FOOD\\SOUPS.NTX");
+      EXPECT_TRUE(disk_.Exists("/FOOD/SOUPS.NTX"));
     } else {
       keys().Checkpoint([&](const console::Screen& sc) {
         EXPECT_TRUE(Shows(sc, "Unable to locate " + c.named + " on C:\\FOOD."));
@@ -98,6 +104,52 @@ TEST_F(RecipeFileTest, OpeningCheckNamesTheFirstMissingFile) {
     }
     for (const auto& [f, bytes] : saved) disk_.SetFile("/FOOD/" + f, bytes);
   }
+}
+
+// A recipe file whose index is missing (the old RECIPES, three recipes):
+// the opening check builds it again from the table, under "Creating index
+// file." as the system-file check does, and the file opens as before; the
+// table and memo file are not touched, no scratch file is left, area 6 is
+// closed and the caller's area current again.
+TEST(RecipeFileIndex, TheOpeningCheckBuildsAMissingIndexAgain) {
+  xbase::MemFileSystem mem;
+  ASSERT_TRUE(mem.MakeDir("/FOOD").ok());
+  for (const char* name : {"RECIPES.DBF", "RECIPES.DBT"})
+    mem.SetFile(std::string("/FOOD/") + name, xbase::FixtureBytes(std::string("legacy/") + name));
+  const std::string table = *mem.FileContents("/FOOD/RECIPES.DBF");
+  const std::string memo = *mem.FileContents("/FOOD/RECIPES.DBT");
+  console::HeadlessConsole hc;
+  testing::MessageSpy spy(mem);
+  spy.screen = &hc.console.screen();
+  xbase::DosFileSystem dos(spy, "/FOOD");
+  xbase::Workspace db(dos);
+  Session s{hc.console, dos, db, {}};
+  s.g.DAT_DRV = s.g.SYS_DRV = "C:\\FOOD";
+  ASSERT_TRUE(s.db.Select(3).ok());
+
+  EXPECT_TRUE(SetRecipeFile(s, "RECIPES"));  // no alert: an empty key script would throw
+  EXPECT_EQ(spy.message_at.at("RECIPES.NTX"), "Creating index file.");
+  EXPECT_EQ(console::ScreenRow(hc.console.screen(), 24), "");
+  EXPECT_EQ(s.db.selected(), 3);
+  ASSERT_TRUE(s.db.Select(6).ok());
+  EXPECT_FALSE(s.db.Used());
+  auto names = mem.List("/FOOD");
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(std::set<std::string>(names->begin(), names->end()),
+            (std::set<std::string>{"RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
+  EXPECT_EQ(*mem.FileContents("/FOOD/RECIPES.DBF"), table);
+  EXPECT_EQ(*mem.FileContents("/FOOD/RECIPES.DBT"), memo);
+
+  // Opened with it: recipe k found by its number, the index in RNUM order.
+  OpenRecipeFile(s, "TEST");
+  ASSERT_TRUE(*s.db.Seek(xbase::Value::Number(2)));
+  EXPECT_EQ(s.db.GetStr(recipe_file::NAME)->substr(0, 8), "PANCAKES");
+  std::vector<double> order;
+  ASSERT_TRUE(s.db.GoTop().ok());
+  for (; !s.db.Eof(); (void)s.db.Skip()) order.push_back(*s.db.GetNum(recipe_file::RNUM));
+  EXPECT_EQ(order, (std::vector<double>{1, 2, 3}));
+  s.db.CloseAll();
+  EXPECT_TRUE(hc.backend.Finish());
 }
 
 // A host file may have '?' or '*' in its name (SOUP?.DBT is offered by the
