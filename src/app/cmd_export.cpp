@@ -17,7 +17,7 @@ int RunExport(Run& run, const std::vector<std::string>& args) {
   const Args a(args, {"--format", "--output"}, {"--tagged"});
   if (a.operands().size() != 1) throw UsageError("export takes one recipe file");
   const std::string format = a.value("--format").value_or("text");
-  if (format != "text") throw UsageError("--format is text or mealmaster");
+  if (format != "text" && format != "mealmaster") throw UsageError("--format is text or mealmaster");
   Session& s = run.s;
   UseRecipeFile(s, a.operands()[0]);
   recipe_file::OpenRecipeFile(s, kProc);
@@ -34,7 +34,11 @@ int RunExport(Run& run, const std::vector<std::string>& args) {
     r.king = Check(s, kProc, s.db.GetStr(recipe_file::KING));
     r.source = Check(s, kProc, s.db.GetStr(recipe_file::SOURCE));
     r.txt = Check(s, kProc, s.db.GetMemo(recipe_file::TXT));
-    AppendRecipeText(out, r, first);
+    if (format == "text") {
+      AppendRecipeText(out, r, first);
+    } else {
+      AppendMealMaster(out, r);
+    }
     first = false;
   }
   s.db.CloseAll();

@@ -9,6 +9,9 @@
 #include "app/cmd.h"
 #include "data/data_dir_testing.h"
 #include "recipes/recipe_testing.h"
+#include "run_command.h"
+
+#include <sys/stat.h>
 
 namespace pantrix {
 namespace {
@@ -117,6 +120,152 @@ TEST(ImportCommand, SaysWhyNothingWasImportedAndChangesNothing) {
   ASSERT_EQ(after.size(), 9999u);
   EXPECT_EQ(after[3].name, "fits.TXT");  // as the text file picker names fits.txt
   EXPECT_EQ(after[3].source, "Imported from ASCII file");
+}
+
+}  // namespace
+}  // namespace pantrix
+
+namespace pantrix {
+namespace {
+
+constexpr char kMmStart[] = "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n";
+
+// Two ingredient columns on one line: the left padded to column 41.
+std::string Two(std::string left, const std::string& right) {
+  left.resize(41, ' ');
+  return left + right + "\r\n";
+}
+
+// A collection with one and two columns, sections, continuations, long
+// ingredients, steps, ":" lines, a yield and a "Servings:" line, UTF-8.
+std::string Collection() {
+  return std::string(kMmStart) +
+         "      Title: Chili con Carne\r\n"
+         " Categories: Main dish, Beef, Mexican, Spicy, Winter\r\n"
+         "      Yield: 6 servings\r\n"
+         "\r\n"
+         "      1 lb ground beef\r\n"
+         "      2    onions, chopped\r\n"
+         "  1 1/2 ts salt\r\n"
+         "           pepper to taste\r\n"
+         "      1 c  kidney beans, soaked overnight and\r\n"
+         "           -drained well before they go in the pot\r\n"
+         "\r\n"
+         "  Brown the beef in a large pot; drain the fat. Then add everything else that is\r\n"
+         "  on the list and let it simmer for an hour or more, stirring now and then.\r\n"
+         "  1. Serve hot.\r\n"
+         "  : Garnish with jalape\xC3\xB1o.\r\n"
+         "\r\n"
+         "  Keeps three days.\r\n"
+         "MMMMM\r\n"
+         "\r\n"
+         "---------- Recipe via Meal-Master (tm) v8.02\r\n"
+         "      Title: Tacos\r\n"
+         " Categories: Mexican\r\n"
+         "   Servings: 4\r\n"
+         "\r\n"
+         "MMMMM--------------------------FILLING---------------------------\r\n" +
+         Two("      1 lb ground beef", "      1 ts cumin") + Two("      1    onion", "      2 tb chili") +
+         Two("           -finely chopped", "           -powder") +
+         "      8    taco shells\r\n"
+         "-----------------------------SAUCE-----------------------------\r\n"
+         "      1 c  tomato sauce\r\n"
+         "\r\n"
+         "  1. Brown the beef.\r\n"
+         "  2. Fill the shells.\r\n"
+         "-----\r\n"
+         "\r\n" +
+         kMmStart +
+         "      Title: Toast\r\n"
+         "\r\n"
+         "      1    slice bread\r\n"
+         "\r\n"
+         "  12 minutes at 350 degrees.\r\n"
+         "MMMMM\r\n";
+}
+
+// The Meal-Master columns as an outside reader checks them, for every line
+// of every recipe: CR LF ends; the header lines; ingredient lines of at
+// most 40 characters with the amount right-aligned in columns 0-6, column
+// 7 blank, the unit in 8-9, column 10 blank; directions indented by two
+// within 79 columns.
+constexpr char kColumnCheck[] = R"(
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+assert data.endswith(b'\r\n') and b'\n' not in data.replace(b'\r\n', b''), 'CR LF'
+text = data.decode('utf-8')
+recipes = 0
+for block in text.split('MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n')[1:]:
+    recipes += 1
+    lines = block.split('\r\n')
+    end = lines.index('MMMMM')
+    assert lines[0].startswith('      Title: '), lines[0]
+    assert lines[1].startswith(' Categories: '), lines[1]
+    i = 2
+    if re.match(r' *(Yield|Servings): ', lines[i]):
+        assert lines[i].index(':') == 11, lines[i]
+        i += 1
+    assert lines[i] == '', lines[i]
+    part = 'ingredients'
+    for line in lines[i + 1:end]:
+        if line == '':
+            part = 'directions'
+            continue
+        if part == 'ingredients':
+            assert len(line) <= 40, line
+            assert re.fullmatch(r'[ 0-9/.-]{7} [A-Za-z ]{2} .*', line.ljust(12)), line
+            amount = line[:7]
+            assert amount == amount.strip().rjust(7) or amount.strip() == '', line
+        else:
+            assert line.startswith('  ') and len(line) <= 79, line
+print(recipes)
+)";
+
+TEST(ExportCommand, MealMasterRoundTripsImportedCollectionsAtTheFormatsColumns) {
+  DataDir d(DataDir::Disk::kHost);
+  d.PutFile("CHILI.MMF", Collection());
+  ASSERT_EQ(::mkdir(d.HostPath("out").c_str(), 0777), 0);
+  for (const char* name : {"FIRST", "SECOND", "THIRD"}) testing::MakeRecipeFile(d.s(), name, {});
+  EXPECT_EQ(Pantrix(d, {"import", "CHILI.MMF", "--into", "first"}).out, "3 recipes imported\n");
+  const std::vector<Recipe> imported = testing::ReadRecipes(d.s(), "FIRST");
+  d.s().db.CloseAll();
+  ASSERT_EQ(imported.size(), 3u);
+  ASSERT_EQ(imported[0].source, "Meal-Master: CHILI.MMF");
+
+  // Exported under the collection's own name, so SOURCE comes back too.
+  Pantrix(d, {"export", "first", "--format", "mealmaster", "--output", "out/CHILI.MMF"});
+  const interop::CommandResult columns =
+      interop::RunCommand({"/usr/bin/python3", "-c", kColumnCheck, d.HostPath("out/CHILI.MMF")});
+  EXPECT_EQ(columns.exit_code, 0) << columns.err << *d.FileBytes("out/CHILI.MMF");
+  EXPECT_EQ(columns.out, "3\n");
+  EXPECT_EQ(Pantrix(d, {"import", "out/CHILI.MMF", "--into", "second"}).out, "3 recipes imported\n");
+  EXPECT_EQ(testing::ReadRecipes(d.s(), "SECOND"), imported) << *d.FileBytes("out/CHILI.MMF");
+  d.s().db.CloseAll();
+
+  // The text form keeps them too.
+  Pantrix(d, {"export", "FIRST", "--output", "first.txt"});
+  EXPECT_EQ(Pantrix(d, {"import", "first.txt", "--into", "third"}).out, "3 recipes imported\n");
+  EXPECT_EQ(testing::ReadRecipes(d.s(), "THIRD"), imported);
+}
+
+TEST(ExportCommand, MealMasterWritesOtherRecipesAsDirectionsLineByLine) {
+  DataDir d(DataDir::Disk::kHost);
+  d.LoadLegacy();
+  const std::string mm = Pantrix(d, {"export", "RECIPES", "--format", "mealmaster"}).out;
+  EXPECT_TRUE(mm.starts_with("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n"
+                             "      Title: CHILI CON CARNE\r\n"
+                             " Categories: ground beef, kidney beans\r\n"
+                             "\r\n"
+                             "  @2201 2\r\n"
+                             "  :@1401 2\r\n"))
+      << mm;
+  d.PutFile("RECIPES.MMF", mm);
+  testing::MakeRecipeFile(d.s(), "BACK", {});
+  EXPECT_EQ(Pantrix(d, {"import", "RECIPES.MMF", "--into", "back"}).out, "3 recipes imported\n");
+  const std::vector<Recipe> back = testing::ReadRecipes(d.s(), "BACK");
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].name, "CHILI CON CARNE");
+  EXPECT_EQ(back[2].txt, "Open the cans @1203 3 and chill.");
 }
 
 }  // namespace

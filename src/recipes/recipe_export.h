@@ -26,6 +26,32 @@
 
 namespace pantrix {
 
+// Meal-Master collection, in UTF-8 with CR LF line ends (meal_master.h
+// for the layout the import reads and what it stores):
+//
+//   MMMMM----- Recipe via Meal-Master (tm) v8.05
+//         Title: NAME
+//    Categories: KING as it stands (its commas part the categories)
+//         Yield: 6 servings         the TXT's yield line, when it has one
+//
+//         1 lb ground beef          the ingredient lines, at the columns:
+//         2    onions, chopped      amount 0-6, unit 8-9, the rest from 11
+//                -finely            and "-" continuations past column 40
+//
+//     Brown the beef ...            the directions, wrapped at 79 columns;
+//     :Drain the fat.               a line of its own after the first of a
+//                                   paragraph begins with ":" (unless it is
+//   MMMMM                           a numbered step after a sentence)
+//
+// The TXT is read in the layout that import stores: a first part of one
+// "Yield:" or "Servings:" line is the yield; for a recipe that came from a
+// Meal-Master import (SOURCE "Meal-Master: ...") the part after it is the
+// ingredients; everything else is directions, its parts the paragraphs.
+// Each stored line is written so that the import reads it back as that
+// line, so a Meal-Master recipe exported and imported from a file of the
+// same name gives back NAME, KING, SOURCE and TXT.
+void AppendMealMaster(std::string& out, const RecipeFields& r);
+
 // Appends recipe `r` (CP437, as the table holds it) in the text form;
 // `first` false puts the "&&&" line end before it.
 void AppendRecipeText(std::string& out, const RecipeFields& r, bool first);
