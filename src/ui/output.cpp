@@ -224,8 +224,9 @@ Printout::Prepared Printout::Prepare() {
     }
     // A link counts as a file there, also one that points at nothing: the
     // printout replaces the link, never what it points at.
+    // (A name the host cannot follow, a loop of links, is there too.)
     const auto there = s_.fs.Follow(file);
-    if (there.ok() && there->named) {
+    if (!there.ok() || there->named) {
       DO_ALERT(s_, 28, answer);
       const int key = s_.con.LASTKEY();
       if (key == console::key::kEsc) return Prepared::kCancelled;

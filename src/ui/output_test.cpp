@@ -248,11 +248,13 @@ TEST_F(Output, TheSystemsOwnFilesAreNeverPrintedOver) {
 
 // A printer file that fails while it is written (a full disk) ends the
 // program with the file's name when it is closed, whether the failure came
-// with the first block or only with the last.
+// with the first block or only with the last; the file it was to replace
+// stays as it was.
 TEST(OutputWriteFailure, PrinterFileThatFailsEndsTheProgramNamingIt) {
   for (const int lines : {300, 20000}) {
     xbase::MemFileSystem mem;
     (void)mem.MakeDir("/FOOD");
+    mem.SetFile("/FOOD/LIST.TXT", "old");
     xbase::FaultyFileSystem faulty(mem);
     testing::TestSession t(faulty, "/FOOD");
     t.s.g.SYS_DRV = "C:\\FOOD";
@@ -260,7 +262,7 @@ TEST(OutputWriteFailure, PrinterFileThatFailsEndsTheProgramNamingIt) {
     spec.proc = "PRN_TEST";
     spec.default_file = "LIST.TXT";
     spec.title = "TEST LIST";
-    t.keys().Type("\r");
+    t.keys().Type("\rO");  // replace the old file
     faulty.FailWrite(1, /*short_write=*/true, /*sticky=*/true);
     try {
       RunPrintout(t.s, kDeviceFile, spec, [&](Printout& p) {
@@ -276,6 +278,10 @@ TEST(OutputWriteFailure, PrinterFileThatFailsEndsTheProgramNamingIt) {
     }
     EXPECT_TRUE(faulty.fault_hit()) << lines;
     EXPECT_EQ(t.s.con.device(), nullptr) << lines;
+    // The old file as it was, and no scratch file beside it.
+    EXPECT_EQ(mem.FileContents("/FOOD/LIST.TXT"), std::optional<std::string>("old")) << lines;
+    EXPECT_EQ(mem.List("/FOOD")->size(), 1u) << lines;
+    EXPECT_TRUE(t.keys().ScriptEmpty()) << lines;
   }
 }
 

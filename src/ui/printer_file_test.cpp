@@ -152,6 +152,43 @@ TEST(PrinterFileLinks, OwnFilesAreRefusedAndOtherLinksAreReplacedNotFollowed) {
   }
 }
 
+// A printout that ends the program part way (a table that cannot be read)
+// leaves the old file and no scratch file; so does a loop of links, asked
+// about as a file that exists and then replaced as a link.
+TEST(PrinterFileStop, AnEndedPrintoutLeavesTheOldFile) {
+  xbase::ScopedTempDir tmp;
+  std::ofstream(tmp.File("LIST.TXT")) << "old";
+  ASSERT_EQ(::symlink("LOOP2.TXT", tmp.File("LOOP1.TXT").c_str()), 0);
+  ASSERT_EQ(::symlink("LOOP1.TXT", tmp.File("LOOP2.TXT").c_str()), 0);
+  testing::TestSession t(xbase::HostFileSystem(), tmp.path());
+  t.s.g.SYS_DRV = Dos(tmp.path());
+  t.s.g.DAT_DRV = Dos(tmp.path());
+  t.keys().Type("\rO");
+  EXPECT_THROW(RunPrintout(t.s, kDeviceFile, ListSpec(),
+                           [&](Printout& p) {
+                             for (int i = 1; i <= 30000; ++i) {
+                               p.Write(0, "LINE " + std::to_string(i));
+                               p.NextRow();
+                             }
+                             ReportFatal(t.s, "PRN_TEST", "Corruption: the table cannot be read");
+                           }),
+               ProgramEnd);
+  EXPECT_EQ(HostFile(tmp.File("LIST.TXT")), "old");
+  EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"LIST.TXT", "LOOP1.TXT", "LOOP2.TXT"}));
+
+  bool asked = false;
+  t.keys().PushCode(console::key::kCtrlY);
+  t.keys().Type("LOOP1.TXT\r");
+  t.keys().Checkpoint([&](const console::Screen& sc) {
+    asked = console::ScreenRow(sc, 10).find("already exists.") != std::string::npos;
+  });
+  t.keys().Type("O");
+  EXPECT_EQ(PrintLines(t.s, 3), 1);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(IsLink(tmp.File("LOOP1.TXT")));
+  EXPECT_NE(HostFile(tmp.File("LOOP1.TXT")).find("LINE 3"), std::string::npos);
+}
+
 // A printout stopped at each of its changing steps in turn: the file is the
 // old one or the whole printout as the kill left it, again once the data not
 // yet synced is lost (a power cut), and the next start's clean-up leaves
