@@ -6,7 +6,10 @@
 //   - IMP_REC of a Meal-Master collection of as many recipes (about the
 //     same size), against the plain-text import above;
 //   - MERG_RCP of a full recipe file (9,999 recipes) into an empty one,
-//     against copying the source's .DBF and .DBT once.
+//     against copying the source's .DBF and .DBT once;
+//   - the least either can do, once its new files are made whole and put in
+//     place by one commit: one read and one synced write of the .DBF, .DBT
+//     and .NTX it produces (BM_ImportFloor, BM_MergeFloor).
 // The files are made inside the benchmark.  Each reports recipes per second
 // and the peak resident memory of the run (peak_rss_MiB).
 #include <benchmark/benchmark.h>
@@ -232,11 +235,52 @@ void BM_CopyBaseline(benchmark::State& state) {
   Report(state);
 }
 
+// One read and one synced write of the files N.DBF, N.DBT and N.NTX of the
+// directory, each to a new file (removed again untimed).
+void ReadAndSyncedWrite(benchmark::State& state, RecipeDir& d, const std::string& name) {
+  ResetPeak();
+  for (auto _ : state) {
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
+      auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File(name + ext));
+      if (!bytes.ok()) return state.SkipWithError(bytes.status().ToString().c_str());
+      auto file = xbase::HostFileSystem().Open(d.File(std::string("COPY") + ext), xbase::OpenMode::kCreate);
+      if (!file.ok()) return state.SkipWithError(file.status().ToString().c_str());
+      Fail(state, (*file)->WriteAt(0, *bytes));
+      Fail(state, (*file)->Sync());
+    }
+    state.PauseTiming();
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) fs::remove(d.File(std::string("COPY") + ext));
+    state.ResumeTiming();
+  }
+  Report(state);
+}
+
+// The files the text import produces.
+void BM_ImportFloor(benchmark::State& state) {
+  RecipeDir d;
+  d.Put("RECIPES.TXT", ImportText());
+  Fail(state, d.MakeEmpty("DEST"));
+  if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
+  fs::remove(d.File("RECIPES.TXT"));
+  ReadAndSyncedWrite(state, d, "DEST");
+}
+
+// The files the merge produces.
+void BM_MergeFloor(benchmark::State& state) {
+  RecipeDir d;
+  MakeFull(state, d);
+  Fail(state, d.MakeEmpty("EMPTY"));
+  if (!d.Run(pantrix::MERG_RCP, "\r\ra\r\x18\r\r")) return state.SkipWithError("the merge failed");
+  ReadAndSyncedWrite(state, d, "EMPTY");
+}
+
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportMealMaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineAppendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MergeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 //   header search / instructions search one read of the .DBF / .DBT, and grep -c -i
 //   contents page / all recipes to file writing its bytes at once / one read of the .DBT
 //                                       (and the floor: that read plus writing the file at once)
-//   delete (pack and renumber)          the engine's PACK alone
+//   delete (pack and renumber)          the engine's PACK alone, and one read
+//                                       and one synced write of the files
+//                                       the delete produces
 // Every benchmark reports the process's peak resident memory (maxrss_MiB);
 // run one size per process to compare them:
 //   recipe_viewer_bench --benchmark_filter='/1000'
@@ -296,7 +298,7 @@ void Delete(benchmark::State& state, bool viewer) {
     if (viewer) d.t.keys().Type("Y\r");
     state.ResumeTiming();
     if (viewer) {
-      benchmark::DoNotOptimize(REC_DEL(s, v));
+      if (REC_DEL(s, v) != n - 1) return state.SkipWithError("the recipe was not deleted");
     } else {
       (void)s.db.Delete();
       (void)s.db.Pack();
@@ -306,9 +308,41 @@ void Delete(benchmark::State& state, bool viewer) {
   Report(state);
 }
 void BM_DeleteRecipe(benchmark::State& state) { Delete(state, true); }
+
+// The least a delete can do once its new files are made whole and put in
+// place by one commit: one read and one synced write of the .DBF, .DBT and
+// .NTX it produces, each to a new file.
+void BM_DeleteFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RecipeDir& d = Dir(n);
+  Session& s = d.s();
+  d.Restore();
+  d.Open();
+  (void)s.db.Goto(static_cast<std::uint32_t>(n / 2));
+  Viewer v;
+  v.SHOW = ReadShow(s, "BENCH");
+  d.t.keys().Type("Y\r");
+  benchmark::DoNotOptimize(REC_DEL(s, v));
+  s.db.CloseArea();
+  for (auto _ : state) {
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
+      auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File(std::string("RECIPES") + ext));
+      auto file = xbase::HostFileSystem().Open(d.File(std::string("COPY") + ext), xbase::OpenMode::kCreate);
+      if (!bytes.ok() || !file.ok()) return state.SkipWithError("cannot read or write the files");
+      (void)(*file)->WriteAt(0, *bytes);
+      (void)(*file)->Sync();
+    }
+    state.PauseTiming();
+    for (const char* ext : {".DBF", ".DBT", ".NTX"}) std::remove(d.File(std::string("COPY") + ext).c_str());
+    state.ResumeTiming();
+  }
+  d.Restore();
+  Report(state);
+}
 void BM_EnginePackAlone(benchmark::State& state) { Delete(state, false); }
 BENCHMARK(BM_DeleteRecipe)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnginePackAlone)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteFloor)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace pantrix

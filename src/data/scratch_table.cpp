@@ -343,7 +343,6 @@ void ScratchTable::DropList(const std::vector<Move>& moves) {
 
 void ScratchTable::Commit(std::string_view proc, const std::vector<Move>& moves) {
   WriteList(proc, moves, "");
-  Check(s_, proc, s_.fs.SyncDir(dir_));
   renames_pending_ = true;
   Rename(proc, moves);
   renames_pending_ = false;
@@ -355,7 +354,6 @@ void ScratchTable::CommitWith(std::string_view proc, const std::vector<Move>& mo
                               const std::vector<Move>& other_moves) {
   other.WriteList(proc, other_moves, std::string(kFollowLine) + "\t" + MarkerPath());
   WriteList(proc, moves, std::string(kLeadLine) + "\t" + other.MarkerPath());
-  Check(s_, proc, s_.fs.SyncDir(dir_));
   renames_pending_ = other.renames_pending_ = true;
   Rename(proc, moves);
   other.Rename(proc, other_moves);

@@ -22,7 +22,7 @@ xbase::Status RecipeScratch::Open(const std::vector<xbase::FieldDef>& fields) {
     if (st.ok()) st = stem_.CopyIn(memo_, stem_.With(".DBT"));
     if (!st.ok()) return st;
   } else {
-    auto made = xbase::Table::Create(s_.fs, stem_.path(), fields);
+    auto made = xbase::Table::CreateNew(s_.fs, stem_.path(), fields);
     if (!made.ok()) return made.status();
   }
   xbase::Status st = work_.Use(stem_.path());
@@ -36,7 +36,11 @@ xbase::Status RecipeScratch::Open(const std::vector<xbase::FieldDef>& fields) {
 xbase::Status RecipeScratch::Build() {
   xbase::Status st = appender_->Flush();
   appender_.reset();
-  if (st.ok()) st = work_.IndexOn(recipe_file::kIndexKey, stem_.With(".NTX"));
+  // Written under the stem and not renamed: the commit puts it in place.
+  std::vector<ScratchTable::Move> moves;
+  if (st.ok()) st = work_.IndexAside(recipe_file::kIndexKey, index_, stem_, &moves);
+  if (st.ok() && moves.size() == 1) index_scratch_ = moves.front().from;
+  else if (st.ok()) st = xbase::Status::InvalidArgument("the index of " + table_ + " was written as " + std::to_string(moves.size()) + " files");
   work_.CloseAll();
   return st;
 }
@@ -44,7 +48,7 @@ xbase::Status RecipeScratch::Build() {
 // The table last: a recipe table that is there has its memo file and
 // index.
 std::vector<ScratchTable::Move> RecipeScratch::Moves() const {
-  return {{stem_.With(".DBT"), memo_}, {stem_.With(".NTX"), index_}, {stem_.path(), table_}};
+  return {{stem_.With(".DBT"), memo_}, {index_scratch_, index_}, {stem_.path(), table_}};
 }
 
 void RecipeScratch::Commit() { stem_.Commit(proc_, Moves()); }

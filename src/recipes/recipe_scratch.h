@@ -56,6 +56,7 @@ class RecipeScratch {
   Session& s_;
   std::string proc_;
   std::string table_, memo_, index_;
+  std::string index_scratch_;  // the new index's name under the stem
   ScratchTable stem_;
   xbase::Workspace work_;  // the new table, in its area 1
   std::optional<xbase::TableAppender> appender_;

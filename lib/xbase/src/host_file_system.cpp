@@ -72,6 +72,8 @@ class PosixFile final : public File {
     return Status::Ok();
   }
 
+  void StartWriteBack() override { (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
   Result<std::uint64_t> Size() override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return PosixError(path_, errno);

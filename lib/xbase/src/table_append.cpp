@@ -159,6 +159,7 @@ Status TableAppender::Flush() {
     memo.next_free_ = BlocksFor(end);
     s = memo.WriteHeader();
     if (!s.ok()) return fail(s);
+    memo.file_->StartWriteBack();
   }
 
   if (pending_ > 0) {

@@ -24,6 +24,10 @@ class File {
   virtual Status WriteAt(std::uint64_t offset, std::string_view data) = 0;
   virtual Status Truncate(std::uint64_t size) = 0;
   virtual Status Sync() = 0;
+  // Starts writing what was written so far to the disk without waiting
+  // for it, so that a Sync later has less left to wait for.  A hint: it
+  // makes nothing durable and may do nothing at all.
+  virtual void StartWriteBack() {}
   virtual Result<std::uint64_t> Size() = 0;
   // Takes an advisory lock on the whole file (open-file-description lock on
   // the host), held until the file is closed.  Locked when another open
