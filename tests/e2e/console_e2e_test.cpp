@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 #include "console/screen.h"
@@ -168,6 +169,50 @@ TEST(ConsoleE2e, MonochromeTerminalShowsEnhancedInReverse) {
   ASSERT_TRUE(Ready(p)) << p.ScreenText();
   EXPECT_TRUE(p.CellAt(tp::ColorRow(7), tp::ColorCol(0) + 1).reverse);   // N/W
   EXPECT_FALSE(p.CellAt(tp::ColorRow(0), tp::ColorCol(7) + 1).reverse);  // W/N
+}
+
+// NO_COLOR set to anything but "" drives a colour terminal as a monochrome
+// one: no colour sequence at all, reverse video where the text is darker
+// than its background.
+TEST(ConsoleE2e, NoColorDrawsWithoutColoursAndReversesDarkOnLight) {
+  struct Case {
+    const char* setting;
+    bool colours;
+  };
+  for (const Case& c : {Case{"NO_COLOR=1", false}, Case{"NO_COLOR=yes", false}, Case{"NO_COLOR=", true}}) {
+    SCOPED_TRACE(c.setting);
+    PtyOptions options;
+    options.env = {c.setting};
+    PtyProgram p(E2E_CONSOLE_CHECK_PATH, {}, options);
+    ASSERT_TRUE(Ready(p)) << p.ScreenText();
+    struct Sample {
+      int fg, bg;
+      bool reversed;
+    };
+    for (const Sample& s : {Sample{0, 7, true}, Sample{7, 0, false}, Sample{15, 1, false}, Sample{0, 1, true},
+                            Sample{8, 7, true}, Sample{14, 1, false}}) {
+      const e2e::TermCell cell = p.CellAt(tp::ColorRow(s.bg), tp::ColorCol(s.fg) + 1);
+      if (c.colours) {
+        EXPECT_EQ(cell.bg, kDosToAnsi[s.bg]) << "fg " << s.fg << " bg " << s.bg;
+        EXPECT_FALSE(cell.reverse) << "fg " << s.fg << " bg " << s.bg;
+        continue;
+      }
+      EXPECT_EQ(cell.reverse, s.reversed) << "fg " << s.fg << " bg " << s.bg;
+      EXPECT_EQ(cell.bold, (s.fg & 8) != 0) << "fg " << s.fg << " bg " << s.bg;
+      EXPECT_EQ(cell.fg, -1) << "fg " << s.fg << " bg " << s.bg;
+      EXPECT_EQ(cell.bg, -1) << "fg " << s.fg << " bg " << s.bg;
+    }
+    // Also the end of the run: what curses sends when it leaves the screen.
+    p.Send("Q");
+    ASSERT_TRUE(p.WaitForExit());
+    const std::vector<std::string> sequences = e2e::ColourSequences(p.output());
+    if (c.colours) {
+      EXPECT_FALSE(sequences.empty());
+    } else {
+      EXPECT_TRUE(sequences.empty()) << sequences.size() << " colour sequences, the first "
+                                     << sequences.front().substr(1);
+    }
+  }
 }
 
 TEST(ConsoleE2e, KeysReachTheProgramAsTheirNumbers) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -114,6 +115,7 @@ PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& 
     unsetenv("TMUX");
     unsetenv("COLUMNS");
     unsetenv("LINES");
+    unsetenv("NO_COLOR");  // a tester's own setting would take the colours away
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     execv(path.c_str(), argv.data());
@@ -360,6 +362,35 @@ PtyProgram RunInTmux(const std::string& path, const std::vector<std::string>& ar
     rmdir(base.c_str());
   });
   return p;
+}
+
+std::vector<std::string> ColourSequences(std::string_view bytes) {
+  std::vector<std::string> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';' ||
+                                  bytes[end] == ':')) {
+      ++end;
+    }
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    const std::string_view params = bytes.substr(at + 2, end - at - 2);
+    bool colour = false;
+    std::size_t start = 0;
+    while (start <= params.size()) {
+      const std::size_t sep = params.find_first_of(";:", start);
+      const std::string_view p = params.substr(start, sep == std::string_view::npos ? sep : sep - start);
+      const int n = p.empty() ? 0 : std::atoi(std::string(p).c_str());
+      if ((n >= 30 && n <= 39) || (n >= 40 && n <= 49) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107)) {
+        colour = true;
+      }
+      // 38;5;n and 48;5;n: the rest of the sequence is the colour itself.
+      if (n == 38 || n == 48) break;
+      if (sep == std::string_view::npos) break;
+      start = sep + 1;
+    }
+    if (colour) found.emplace_back(bytes.substr(at, end + 1 - at));
+  }
+  return found;
 }
 
 }  // namespace e2e

@@ -113,6 +113,11 @@ class PtyProgram {
 PtyProgram RunInTmux(const std::string& path, const std::vector<std::string>& args,
                      const std::string& inner_term, const PtyOptions& outer = {});
 
+// The SGR sequences (ESC [ ... m) in `bytes` that set a foreground or
+// background colour (30-39, 40-49, 90-97, 100-107, 38/48 with a colour
+// index or value), in order.
+std::vector<std::string> ColourSequences(std::string_view bytes);
+
 // Key sequences an xterm sends (cursor keys in application mode, which the
 // programs ask for).
 namespace xterm {

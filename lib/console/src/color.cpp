@@ -64,6 +64,18 @@ Attr ParsePair(std::string_view text, Attr base) {
 
 constexpr std::array<const char*, 8> kLetters = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
 
+// Brightness (luma, 0.299 R + 0.587 G + 0.114 B, in thousandths of full
+// scale) of the 16 colours of the PC's colour display: the dark ones at 2/3
+// of full scale, brown with its green halved, the bright ones 1/3 higher.
+constexpr int Luma(int color) {
+  int r = (color & 4) ? 667 : 0;
+  int g = (color & 2) ? 667 : 0;
+  int b = (color & 1) ? 667 : 0;
+  if (color == 6) g = 333;  // brown
+  if (color & 8) r += 333, g += 333, b += 333;
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
 }  // namespace
 
 ColorSetting ParseColorSetting(std::string_view text, const ColorSetting& base) {
@@ -94,5 +106,7 @@ std::string ColorSettingText(const ColorSetting& s) {
   return AttrText(s.standard) + "," + AttrText(s.enhanced) + "," + AttrText(s.border) + "," +
          AttrText(s.background) + "," + AttrText(s.unselected);
 }
+
+bool ShowsReversed(Attr a) { return Luma(Background(a)) > Luma(Foreground(a)); }
 
 }  // namespace console

@@ -63,5 +63,23 @@ TEST(ColorSetting, TextOfEveryAttributeReadsBackTheSame) {
   EXPECT_EQ(AttrText(MakeAttr(3, 5)), "BG/RB");
 }
 
+struct ReverseCase {
+  const char* pair;
+  bool reversed;
+};
+
+TEST(ColorSetting, WithoutColoursDarkTextOnALighterBackgroundIsReversed) {
+  const ReverseCase cases[] = {
+      {"W+/N", false}, {"W/N", false}, {"N/W", true},   // the default setting
+      {"W+/B", false}, {"W/B", false},                  // an old data directory's standard, unselected
+      {"GR+/B", false}, {"BG/B", false}, {"W+/R", false},
+      {"N/B", true},   {"N+/W", true},  {"B/W", true},  {"R/G", true}, {"B/GR", true},
+      {"N/N", false},  {"W/W", false},  {"W+/W", false}, {"N+/N", false},
+  };
+  for (const ReverseCase& c : cases) {
+    EXPECT_EQ(ShowsReversed(ParseColorSetting(c.pair).standard), c.reversed) << c.pair;
+  }
+}
+
 }  // namespace
 }  // namespace console

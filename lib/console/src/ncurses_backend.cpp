@@ -8,6 +8,10 @@
 // wait, the key table and the behaviour under tmux and screen are ours and
 // do not depend on curses' keypad logic.
 //
+// Colours: 16 where the terminal has them, 8 with the bright ones in bold,
+// none on a monochrome terminal or when NO_COLOR is set (ShowsReversed,
+// console/color.h, decides reverse video there).
+//
 // Signals: SIGWINCH, SIGTERM, SIGHUP, SIGINT and SIGQUIT only set a flag and
 // write a byte to a pipe that the key wait also polls, so they are handled
 // in the program's own flow: a resize redraws at once, a termination signal
@@ -35,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "console/color.h"
 #include "console/terminal.h"
 #include "glyphs.h"
 #include "key_decoder.h"
@@ -162,6 +167,13 @@ bool ChooseLocale() {
 
 enum class ColorMode { k16, k8, kMono };
 
+// NO_COLOR (the convention of https://no-color.org): set to any non-empty
+// value, the terminal is driven as a monochrome one, whatever colours it has.
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
 class NcursesBackend final : public Backend {
  public:
   NcursesBackend(bool utf8, std::string_view program_name) : program_name_(program_name) {
@@ -278,7 +290,8 @@ class NcursesBackend final : public Backend {
 
   void SetUpColors() {
     mode_ = ColorMode::kMono;
-    if (has_colors() && start_color() != ERR) {
+    // Without start_color curses sends no colour sequence at all.
+    if (!NoColorAsked() && has_colors() && start_color() != ERR) {
       if (COLORS >= 16 && COLOR_PAIRS >= 128) {
         mode_ = ColorMode::k16;
       } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
@@ -316,7 +329,7 @@ class NcursesBackend final : public Backend {
         *pair = static_cast<short>(PairOf(bg * 8 + (fg & 7)));
         return;
       case ColorMode::kMono:
-        *attrs = (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
+        *attrs = (ShowsReversed(a) ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
         *pair = 0;
         return;
     }

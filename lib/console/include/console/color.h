@@ -28,4 +28,11 @@ std::string ColorSettingText(const ColorSetting& setting);
 // One "fg/bg" pair as text ("W+/N").
 std::string AttrText(Attr a);
 
+// On a screen without colours (a monochrome terminal, or NO_COLOR): whether
+// `a` shows in reverse video.  As a monochrome monitor shows a colour
+// picture by its brightness, text on a background brighter than itself is
+// reversed: N/W (the usual highlight) is, W/N and W+/B are not.  Bright
+// text also shows bold.
+bool ShowsReversed(Attr a);
+
 }  // namespace console

@@ -1,0 +1,110 @@
+# `make deb`'s package from this build: made with CPack into WORK_DIR; holds
+# exactly the program, the gzipped manual page and the three doc files, owned
+# by root; its control fields name the package, the version of the build,
+# the architecture and the runtime libraries (dpkg-shlibdeps); unpacked into
+# a scratch root, the program there answers --version with that version; and
+# lintian reports no error.  Skipped, saying so, where the Debian package
+# tools are missing.
+#   -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DVERSION= -DCPACK=
+foreach(tool dpkg dpkg-deb dpkg-shlibdeps file gzip lintian)
+  string(MAKE_C_IDENTIFIER ${tool} var)
+  find_program(${var}_PROGRAM ${tool})
+  if(NOT ${var}_PROGRAM)
+    message("deb check skipped: ${tool} is missing (tools/deps.sh test installs it)")
+    return()
+  endif()
+endforeach()
+if(NOT EXISTS ${CPACK})
+  message("deb check skipped: cpack is missing")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -G DEB -B ${WORK_DIR}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${dpkg_PROGRAM} --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(deb ${WORK_DIR}/pantrix_${VERSION}_${arch}.deb)
+if(NOT EXISTS ${deb})
+  file(GLOB made ${WORK_DIR}/*.deb)
+  message(FATAL_ERROR "no ${deb}; cpack made: ${made}")
+endif()
+
+# The files.
+execute_process(COMMAND ${dpkg_deb_PROGRAM} --contents ${deb} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb --contents failed")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(files)
+foreach(line ${lines})
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([-dl][rwxs-]+) root/root ")
+    message(FATAL_ERROR "not owned by root/root: ${line}")
+  endif()
+  set(mode ${CMAKE_MATCH_1})
+  string(REGEX REPLACE ".* \\./" "/" path "${line}")
+  if(mode MATCHES "^-")
+    list(APPEND files "${mode} ${path}")
+  endif()
+endforeach()
+list(SORT files)
+set(want "-rw-r--r-- /usr/share/doc/pantrix/README.md" "-rw-r--r-- /usr/share/doc/pantrix/changelog.gz"
+         "-rw-r--r-- /usr/share/doc/pantrix/copyright" "-rw-r--r-- /usr/share/man/man1/pantrix.1.gz"
+         "-rwxr-xr-x /usr/bin/pantrix")
+list(SORT want)
+if(NOT files STREQUAL want)
+  string(JOIN "\n  " got ${files})
+  message(FATAL_ERROR "the package holds:\n  ${got}")
+endif()
+
+# The control fields.
+foreach(field Package Version Architecture Depends)
+  execute_process(COMMAND ${dpkg_deb_PROGRAM} --field ${deb} ${field}
+                  OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE)
+endforeach()
+if(NOT Package STREQUAL "pantrix" OR NOT Version STREQUAL VERSION OR NOT Architecture STREQUAL arch)
+  message(FATAL_ERROR "control: Package '${Package}', Version '${Version}', Architecture '${Architecture}'")
+endif()
+foreach(lib libc6 libstdc\\+\\+6 libncursesw6 libtinfo6)
+  if(NOT Depends MATCHES "(^|, )${lib} \\(>= [^)]+\\)")
+    message(FATAL_ERROR "Depends does not name ${lib} with a version: '${Depends}'")
+  endif()
+endforeach()
+execute_process(COMMAND ${dpkg_deb_PROGRAM} --info ${deb} OUTPUT_VARIABLE info)
+if(NOT info MATCHES "\n Depends: [^\n]*libncursesw6")
+  message(FATAL_ERROR "dpkg-deb --info shows no ncurses dependency:\n${info}")
+endif()
+
+# Unpacked into a scratch root.
+set(root ${WORK_DIR}/root)
+execute_process(COMMAND ${dpkg_PROGRAM} -x ${deb} ${root} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg -x failed")
+endif()
+execute_process(COMMAND ${root}/usr/bin/pantrix --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "pantrix ${VERSION}\n")
+  message(FATAL_ERROR "the packaged pantrix --version: status ${rc}, output '${out}', package version ${VERSION}")
+endif()
+execute_process(COMMAND ${gzip_PROGRAM} -dc ${root}/usr/share/man/man1/pantrix.1.gz OUTPUT_VARIABLE page)
+file(READ ${SOURCE_DIR}/doc/pantrix.1 want_page)
+if(NOT page STREQUAL want_page)
+  message(FATAL_ERROR "the packaged manual page is not doc/pantrix.1")
+endif()
+file(READ ${root}/usr/share/doc/pantrix/README.md readme)
+file(READ ${SOURCE_DIR}/README.md want_readme)
+if(NOT readme STREQUAL want_readme)
+  message(FATAL_ERROR "the packaged README.md is not the checkout's")
+endif()
+
+execute_process(COMMAND ${lintian_PROGRAM} --fail-on error ${deb}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)E: ")
+  message(FATAL_ERROR "lintian (status ${rc}):\n${out}\n${err}")
+endif()
+message(STATUS "lintian:\n${out}")
+file(REMOVE_RECURSE ${WORK_DIR})
