@@ -129,7 +129,9 @@ std::vector<std::string> RecipeFileNames(Session& s);
 // Writes `bytes` to the host file `path` (replacing it) whole: into a
 // scratch name beside it, synced, then renamed over it.  Failure naming the
 // path on any error (the file then is as it was).  A name the system keeps
-// its data in (IsOwnFile) is refused.
+// its data in (IsOwnFile) is refused.  A character device or a pipe
+// (/dev/stdout, a FIFO) is written to as it is, never replaced; any other
+// kind of file that is not a plain file or a link is refused.
 void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes);
 
 // `text` (UTF-8) with every CR LF as LF.

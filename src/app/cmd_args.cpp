@@ -1,8 +1,14 @@
 // The pieces every command shares: arguments, days, files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "app/cmd.h"
 #include "console/screen.h"
@@ -163,6 +169,27 @@ void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes
   constexpr std::string_view kProc = "PANTRIX";
   const std::string target = path.starts_with('/') ? path : s.fs.host_cwd() + "/" + path;
   if (path.empty() || path.ends_with('/') || s.fs.IsDirectory(target)) throw Failure(path + " is a directory");
+  // A device or a pipe (/dev/stdout, a FIFO) is written to, never replaced.
+  const xbase::Result<std::string> host = s.fs.HostPath(target);
+  struct stat st;
+  if (host.ok() && ::lstat(host.value().c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) throw Failure(path + " is not a file");
+    const int fd = ::open(host.value().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure("cannot write " + path + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int error = errno;
+        ::close(fd);
+        throw Failure("cannot write " + path + ": " + std::strerror(error));
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) throw Failure("cannot write " + path + ": " + std::strerror(errno));
+    return;
+  }
   if (IsOwnFile(s, target)) throw Failure(path + " holds PANTRIX data and may not be replaced");
   const std::size_t slash = target.find_last_of('/');
   if (!s.fs.IsDirectory(slash == 0 ? "/" : target.substr(0, slash))) {

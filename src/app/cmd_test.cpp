@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -136,6 +140,37 @@ TEST(CommandLineCommands, ArgumentsTakeValuesBothWaysFlagsAndOperandsAfterTheDou
   EXPECT_THROW(cli::Args({"--json", "--json"}, {}, {"--json"}), cli::UsageError);
   EXPECT_THROW(cli::Args({"--from", "1", "--from=2"}, {"--from"}, {}), cli::UsageError);
   EXPECT_THROW(cli::Args({"--json=yes"}, {}, {"--json"}), cli::UsageError);
+}
+
+}  // namespace
+}  // namespace pantrix
+
+namespace pantrix {
+namespace {
+
+// A FIFO (as /dev/stdout or a device would be) is written to, not
+// replaced by a file of the same name.
+TEST(CommandLineCommands, OutputIntoAPipeOrDeviceWritesToItAndLeavesItWhatItIs) {
+  DataDir d(DataDir::Disk::kHost);
+  d.LoadLegacy();
+  const std::string fifo = d.HostPath("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for reading and writing (on Linux this does not wait), so the
+  // command's open does not wait either and the printout (a few KiB) fits
+  // the pipe.
+  const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  cli::Output io;
+  EXPECT_EQ(cli::RunCommand({"print", "aisles", "--output", fifo}, Cwd(d), io), 0) << io.err;
+  struct stat st;
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::string read_back(65536, '\0');
+  const ssize_t n = ::read(held, read_back.data(), read_back.size());
+  ::close(held);
+  read_back.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_TRUE(read_back.starts_with("\r\nORDER OF AISLES LIST")) << read_back.substr(0, 40);
+  EXPECT_NE(read_back.find("SOFT DRINKS"), std::string::npos);
 }
 
 }  // namespace
