@@ -4,7 +4,11 @@
 //     into an empty recipe file, against the engine's own append of the
 //     same records (APPEND BLANK and REPLACE, the index open);
 //   - IMP_REC of a Meal-Master collection of as many recipes (about the
-//     same size), against the plain-text import above;
+//     same size, every other one with its ingredients in two columns),
+//     against the plain-text import above;
+//   - the floor of each import, side by side with it: one read of the text
+//     file and one synced write of the files the import makes (the import
+//     aims at no more than twice that);
 //   - MERG_RCP of a full recipe file (9,999 recipes) into an empty one,
 //     against copying the source's .DBF and .DBT once;
 //   - the least either can do, once its new files are made whole and put in
@@ -13,6 +17,9 @@
 // The files are made inside the benchmark.  Each reports recipes per second
 // and the peak resident memory of the run (peak_rss_MiB).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +31,7 @@
 #include "bench_memory.h"
 #include "core/session_testing.h"
 #include "recipes/imp_rec.h"
+#include "recipes/import_text.h"
 #include "recipes/merg_rcp.h"
 #include "recipes/recipe_file.h"
 #include "temp_dir.h"
@@ -77,23 +85,40 @@ std::string ImportText() {
 
 // The same recipes as a Meal-Master collection: header lines, the
 // instructions' lines as ingredient lines (amount, unit, text) and as
-// directions, a start and an end line around each.
+// directions, a start and an end line around each.  Every other recipe
+// has its ingredients in two columns, the right one from column 41 as
+// Meal-Master writes them.
 std::string MealMasterText() {
   std::string text;
   for (std::uint32_t i = 1; i <= kRecipes; ++i) {
     const Generated g = Recipe(i);
     text += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: " + g.name +
             "\r\n Categories: " + g.king + "\r\n      Yield: 4 servings\r\n\r\n";
+    std::vector<std::string> ingredients;
+    std::string directions;
     std::size_t at = 0;
     for (int k = 0; at < g.txt.size(); ++k) {
       std::size_t end = g.txt.find("\r\n", at);
       if (end == std::string::npos) end = g.txt.size();
       const std::string line = g.txt.substr(at, end - at);
       at = end + 2;
-      if (k < 6) text += "      " + std::to_string(1 + k % 3) + " c  " + line.substr(0, 60) + "\r\n";
-      else text += (k == 6 ? "\r\n  " : "  ") + line + "\r\n";
+      if (k < 6) ingredients.push_back("      " + std::to_string(1 + k % 3) + " c  " + line.substr(0, 60));
+      else directions += (k == 6 ? "\r\n  " : "  ") + line + "\r\n";
     }
-    text += "\r\nMMMMM\r\n\r\n";
+    if (i % 2 == 0) {
+      const std::size_t left = (ingredients.size() + 1) / 2;
+      for (std::size_t r = 0; r < left; ++r) {
+        std::string row = ingredients[r].substr(0, 39);
+        if (r + left < ingredients.size()) {
+          row.resize(41, ' ');
+          row += ingredients[r + left].substr(0, 39);
+        }
+        text += row + "\r\n";
+      }
+    } else {
+      for (const std::string& line : ingredients) text += line + "\r\n";
+    }
+    text += directions + "\r\nMMMMM\r\n\r\n";
   }
   return text;
 }
@@ -170,6 +195,61 @@ void BM_ImportText(benchmark::State& state) { ImportFile(state, "RECIPES.TXT", I
 // A Meal-Master collection of as many recipes, of about the same size;
 // its aim is measured against BM_ImportText.
 void BM_ImportMealMaster(benchmark::State& state) { ImportFile(state, "RECIPES.MMF", MealMasterText); }
+
+// The whole of a file.
+std::string Slurp(const std::string& path) {
+  std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  const int in = ::open(path.c_str(), O_RDONLY);
+  std::size_t got = 0;
+  while (in >= 0 && got < bytes.size()) {
+    const ssize_t n = ::read(in, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (in >= 0) ::close(in);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The floor of an import of the file `name`: one read of it (64 KiB at a
+// time, as the import reads) and one write of the files the import makes
+// -- the bytes of its .DBF, .DBT and .NTX, made by an untimed import first
+// -- each to a new file and synced.
+void ImportFloor(benchmark::State& state, const std::string& name, std::string (*text)()) {
+  RecipeDir d;
+  d.Put(name, text());
+  Fail(state, d.MakeEmpty("DEST"));
+  if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
+  std::vector<std::pair<std::string, std::string>> made;
+  std::size_t made_bytes = 0;
+  for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
+    made.emplace_back(d.File(std::string("FLOOR") + ext), Slurp(d.File(std::string("DEST") + ext)));
+    made_bytes += made.back().second.size();
+  }
+  state.counters["made_MiB"] = static_cast<double>(made_bytes) / (1 << 20);
+  std::vector<char> buffer(pantrix::kImportBlock);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& [path, bytes] : made) ::unlink(path.c_str());
+    state.ResumeTiming();
+    const int in = ::open(d.File(name).c_str(), O_RDONLY);
+    if (in < 0) return state.SkipWithError("open");
+    while (::read(in, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(in);
+    for (const auto& [path, bytes] : made) {
+      const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (out < 0 || ::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+          ::fsync(out) != 0)
+        return state.SkipWithError("write");
+      ::close(out);
+    }
+  }
+  Report(state);
+}
+
+void BM_ImportTextFloor(benchmark::State& state) { ImportFloor(state, "RECIPES.TXT", ImportText); }
+void BM_ImportMealMasterFloor(benchmark::State& state) { ImportFloor(state, "RECIPES.MMF", MealMasterText); }
 
 // The baseline of the import: the same records appended by the engine's
 // APPEND BLANK and REPLACE, the index open.
@@ -275,7 +355,9 @@ void BM_MergeFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportTextFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportMealMaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportMealMasterFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineAppendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();

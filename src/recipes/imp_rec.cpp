@@ -143,6 +143,7 @@ void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path,
         f.txt = std::move(r.txt);
         if (r.cut) cuts.Note(append.added() + 1, f.txt.size());
         append.Add(f);
+        r.txt = std::move(f.txt);  // its room serves the next recipe
       },
       charset);
   const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { reader.Feed(b); });

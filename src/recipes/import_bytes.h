@@ -1,41 +1,47 @@
-// Word-at-a-time tests on import text, for passing over runs of ordinary
-// bytes eight at a time: each test gives the high bit of every byte of a
-// 64-bit word that meets it.  Only the lowest byte flagged is sure (a
-// borrow may flag bytes above it), which is the one the callers want:
-// std::countr_zero(mask) / 8 is the offset of the first byte that meets
-// the test.
+// Passing over runs of ordinary bytes of import text sixteen at a time:
+// the readers stop only at the bytes that need care (line ends, "&", codes
+// they drop, bytes of 128 and more).
 #pragma once
 #include <bit>
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pantrix::import_bytes {
 
-static_assert(std::endian::native == std::endian::little, "the offsets count from the word's low byte");
-
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-inline constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The eight bytes at `p` as one word.
-inline std::uint64_t Load(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
+// The offset of the first byte from `at` (below n) for which `byte` is
+// true, or n.  Where SSE2 is there, sixteen bytes are tested at once by
+// `vec`, which must flag (all bits set) exactly the bytes `byte` is true
+// for.
+template <class Vec, class Byte>
+std::size_t FindFirst(const char* p, std::size_t at, std::size_t n, Vec vec, Byte byte) {
+#if defined(__SSE2__)
+  while (at + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(vec(v)));
+    if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    at += 16;
+  }
+#else
+  (void)vec;
+#endif
+  while (at < n && !byte(static_cast<unsigned char>(p[at]))) ++at;
+  return at;
 }
 
-// Bytes equal to `c`.
-constexpr std::uint64_t Equal(std::uint64_t w, unsigned char c) {
-  const std::uint64_t x = w ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighBits;
+#if defined(__SSE2__)
+inline __m128i Bytes(char c) { return _mm_set1_epi8(c); }
+inline __m128i Eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, Bytes(c)); }
+// Bytes of 128 and more (negative as signed).
+inline __m128i HighBytes(__m128i v) { return _mm_cmplt_epi8(v, _mm_setzero_si128()); }
+// Bytes below 32 (and not 128 and more).
+inline __m128i ControlBytes(__m128i v) {
+  return _mm_andnot_si128(HighBytes(v), _mm_cmplt_epi8(v, Bytes(0x20)));
 }
-
-// Bytes below `c` (REQUIRES: c <= 128).
-constexpr std::uint64_t Below(std::uint64_t w, unsigned char c) { return (w - kOnes * c) & ~w & kHighBits; }
-
-// Bytes of 128 and more.
-constexpr std::uint64_t High(std::uint64_t w) { return w & kHighBits; }
-
-// The offset of the first flagged byte of a mask that is not 0.
-inline std::size_t FirstFlagged(std::uint64_t mask) { return static_cast<std::size_t>(std::countr_zero(mask)) / 8; }
+inline __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+inline __m128i AndNot(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }  // b and not a
+#endif
 
 }  // namespace pantrix::import_bytes

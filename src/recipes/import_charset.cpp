@@ -5,25 +5,22 @@
 #include <memory>
 
 #include "console/screen.h"
+#include "recipes/import_bytes.h"
 
 namespace pantrix {
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-// Bytes from `at` on that are all below 128, eight at a time: the offset
-// of the first byte of 128 or more (or size).
+// The offset of the first byte from `at` of 128 or more (or the size).
 std::size_t AsciiRun(std::string_view s, std::size_t at) {
-  const std::size_t n = s.size();
-  while (at + 8 <= n) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + at, 8);
-    if (w & kHighBits) break;
-    at += 8;
-  }
-  while (at < n && static_cast<unsigned char>(s[at]) < 0x80) ++at;
-  return at;
+  using namespace import_bytes;
+#if defined(__SSE2__)
+  const auto vec = [](__m128i v) { return HighBytes(v); };
+#else
+  const int vec = 0;
+#endif
+  return FindFirst(s.data(), at, s.size(), vec, [](unsigned char b) { return b >= 0x80; });
 }
 
 // The CP437 code (128-255) of each character of the Basic Multilingual

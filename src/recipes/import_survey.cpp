@@ -19,18 +19,12 @@ bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // The first byte from `at` that is a CR, a LF or 128 or more (or n).
 std::size_t NextLineEvent(const char* p, std::size_t at, std::size_t n) {
   using namespace import_bytes;
-  while (at + 8 <= n) {
-    const std::uint64_t w = Load(p + at);
-    const std::uint64_t m = Equal(w, '\r') | Equal(w, '\n') | High(w);
-    if (m) return at + FirstFlagged(m);
-    at += 8;
-  }
-  while (at < n) {
-    const unsigned char b = static_cast<unsigned char>(p[at]);
-    if (b == '\r' || b == '\n' || b >= 0x80) break;
-    ++at;
-  }
-  return at;
+#if defined(__SSE2__)
+  const auto vec = [](__m128i v) { return Or(Or(Eq(v, '\r'), Eq(v, '\n')), HighBytes(v)); };
+#else
+  const int vec = 0;
+#endif
+  return FindFirst(p, at, n, vec, [](unsigned char b) { return b == '\r' || b == '\n' || b >= 0x80; });
 }
 
 }  // namespace
@@ -82,8 +76,17 @@ void ImportSurveyor::StartLines::Char(unsigned char c) {
 }
 
 void ImportSurveyor::StartLines::Run(std::string_view ascii) {
-  for (std::size_t i = 0; i < ascii.size() && state != State::kOther; ++i)
-    Char(static_cast<unsigned char>(ascii[i]));
+  if (state == State::kOther) return;
+  std::size_t i = 0;
+  if (state == State::kLineStart) {
+    while (i < ascii.size() && Dropped(static_cast<unsigned char>(ascii[i]))) ++i;
+    if (i == ascii.size()) return;
+    if (ascii[i] != 'M' && ascii[i] != '-') {  // most lines: decided by their first character
+      state = State::kOther;
+      return;
+    }
+  }
+  for (; i < ascii.size(); ++i) Char(static_cast<unsigned char>(ascii[i]));
 }
 
 void ImportSurveyor::StartLines::LineEnd() {
@@ -113,30 +116,54 @@ void ImportSurveyor::Lines(std::string_view bytes) {
       bom_ = 3;
       break;
     }
+    Diverge();
     ++bom_;
     seven_lines_.Char(static_cast<unsigned char>(b - 128));
     ++i;
   }
   while (i < n) {
     const std::size_t end = NextLineEvent(p, i, n);
-    if (end > i && (seven_lines_.state != StartLines::State::kOther ||
-                    utf8_lines_.state != StartLines::State::kOther)) {
+    if (end > i) {
       seven_lines_.Run(bytes.substr(i, end - i));
-      utf8_lines_.Run(bytes.substr(i, end - i));
+      if (!same_) utf8_lines_.Run(bytes.substr(i, end - i));
+      i = end;
+      if (i == n) break;
     }
-    i = end;
-    if (i == n) break;
     const unsigned char b = static_cast<unsigned char>(p[i++]);
     if (b == '\r' || b == '\n') {
-      seven_lines_.LineEnd();
-      utf8_lines_.LineEnd();
+      if (b == '\r' && i < n && p[i] == '\n') ++i;  // the LF of a CR LF ends no second line
+      LineEnd();
       continue;
     }
+    Diverge();
     const unsigned char low = static_cast<unsigned char>(b - 128);
     if (low == '\r' || low == '\n') seven_lines_.LineEnd();
     else seven_lines_.Char(low);
     if (!Continuation(b)) utf8_lines_.Char(0x80);  // one character outside ASCII
   }
+}
+
+// The readings see the same lines until a byte of 128 or more: till then
+// the seven-bit one stands for both.
+void ImportSurveyor::Diverge() {
+  if (!same_) return;
+  const std::uint32_t count = utf8_lines_.count;
+  utf8_lines_ = seven_lines_;
+  utf8_lines_.utf8 = true;
+  utf8_lines_.count = count;
+  same_ = false;
+}
+
+void ImportSurveyor::LineEnd() {
+  if (same_) {
+    const std::uint32_t before = seven_lines_.count;
+    seven_lines_.LineEnd();
+    utf8_lines_.count += seven_lines_.count - before;
+    return;
+  }
+  seven_lines_.LineEnd();
+  utf8_lines_.LineEnd();
+  same_ = true;  // both at the start of a line again
 }
 
 void ImportSurveyor::Feed(std::string_view bytes) {
@@ -155,8 +182,7 @@ ImportSurvey ImportSurveyor::Finish() {
   ended_ = true;
   if (bom_ > 0 && bom_ < 3) utf8_lines_.Char(0x80);
   bom_ = 3;
-  seven_lines_.LineEnd();
-  utf8_lines_.LineEnd();
+  LineEnd();
   ImportSurvey out;
   out.charset = check_.Charset();
   const bool utf8 = out.charset == ImportCharset::kUtf8;

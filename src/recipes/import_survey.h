@@ -54,12 +54,15 @@ class ImportSurveyor {
     void LineEnd();
   };
   void Lines(std::string_view bytes);
+  void Diverge();
+  void LineEnd();
 
   bool ended_ = false;
   int bom_ = 0;  // bytes of a byte order mark matched at the start; 3 once past it
   Utf8Check check_;
   Separators seven_amps_, utf8_amps_;
   StartLines seven_lines_, utf8_lines_;
+  bool same_ = true;  // the two readings are at the same place of the same line
 };
 
 }  // namespace pantrix

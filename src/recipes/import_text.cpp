@@ -27,22 +27,27 @@ constexpr std::array<std::int16_t, 256> kSevenBitRule = Rule(false);
 constexpr std::array<std::int16_t, 256> kUtf8Rule = Rule(true);
 
 // The end of the run from `at` of bytes that go into the text unchanged
-// and need no other care: 32 to 126 but "&", and (read as UTF-8) 128 and
-// up.
+// and need no other care: 32 to 126 but "&", CR, LF, tab, and (read as
+// UTF-8, where they are CP437 characters) 128 and up.
+bool Special(unsigned char b, bool utf8) {
+  if (b >= 0x80) return !utf8;
+  return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == '&' || b == 0x7F;
+}
+
 std::size_t PlainRun(const char* p, std::size_t at, std::size_t n, bool utf8) {
-  while (at + 8 <= n) {
-    using namespace import_bytes;
-    const std::uint64_t w = Load(p + at);
-    std::uint64_t special = Below(w, 0x20) | Equal(w, '&') | Equal(w, 0x7F);
-    if (!utf8) special |= High(w);
-    if (special) return at + FirstFlagged(special);
-    at += 8;
-  }
-  for (; at < n; ++at) {
-    const unsigned char b = static_cast<unsigned char>(p[at]);
-    if (b < 0x20 || b == '&' || b == 0x7F || (b >= 0x80 && !utf8)) break;
-  }
-  return at;
+  using namespace import_bytes;
+  const auto byte = [utf8](unsigned char b) { return Special(b, utf8); };
+#if defined(__SSE2__)
+  const auto vec = [utf8](__m128i v) {
+    const __m128i kept = Or(Or(Eq(v, '\r'), Eq(v, '\n')), Eq(v, '\t'));
+    __m128i special = Or(AndNot(kept, ControlBytes(v)), Or(Eq(v, '&'), Eq(v, 0x7F)));
+    if (!utf8) special = Or(special, HighBytes(v));
+    return special;
+  };
+#else
+  const int vec = 0;
+#endif
+  return FindFirst(p, at, n, vec, byte);
 }
 
 }  // namespace
@@ -76,9 +81,12 @@ void ImportScanner::Scan(std::string_view chars) {
   while (i < n) {
     if (amp_.empty()) {
       const std::size_t end = PlainRun(p, i, n, utf8_);
-      out_.append(p + i, end - i);
-      i = end;
-      if (i == n) break;
+      if (end > i) {  // handed on as it stands, after what is waiting
+        Flush();
+        sink_.Text(std::string_view(p + i, end - i));
+        i = end;
+        if (i == n) break;
+      }
     }
     const char c = p[i++];
     if (c == '\0') {

@@ -1,7 +1,5 @@
 #include "recipes/meal_master.h"
 
-#include <cctype>
-
 #include "recipes/import_bytes.h"
 #include "xbase/dbt.h"
 
@@ -9,31 +7,47 @@ namespace pantrix {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kPartBreak = "\r\n\r\n";  // between the yield line, the ingredients and each paragraph
 
 std::string_view Trim(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
 
+// An ASCII letter in lower case, anything else as it is (the "C" locale's
+// tolower).
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `word` (in lower case) in `s`, letters of any case.
 bool ContainsNoCase(std::string_view s, std::string_view word) {
+  const char first = word.front();
   for (std::size_t i = 0; i + word.size() <= s.size(); ++i) {
-    std::size_t k = 0;
-    while (k < word.size() && std::tolower(static_cast<unsigned char>(s[i + k])) ==
-                                  std::tolower(static_cast<unsigned char>(word[k])))
-      ++k;
+    if (Lower(s[i]) != first) continue;
+    std::size_t k = 1;
+    while (k < word.size() && Lower(s[i + k]) == word[k]) ++k;
     if (k == word.size()) return true;
   }
   return false;
 }
 
-bool Marked(std::string_view line) { return StartsWith(line, "MMMMM") || StartsWith(line, "-----"); }
+// "MMMMM" or "-----" at the start.
+bool Marked(std::string_view line) {
+  if (line.size() < 5 || (line[0] != 'M' && line[0] != '-')) return false;
+  for (std::size_t i = 1; i < 5; ++i)
+    if (line[i] != line[0]) return false;
+  return true;
+}
 
 bool IsEnd(std::string_view line) {
-  const std::string_view t = line.substr(0, line.find_last_not_of(' ') + 1);
-  return t == "MMMMM" || t == "-----";
+  std::size_t e = line.size();
+  while (e > 0 && line[e - 1] == ' ') --e;
+  return e == 5 && Marked(line);
 }
 
 // The name of a section line ("MMMMM-----SAUCE-----"), "" when it has none.
@@ -49,8 +63,8 @@ std::string SectionName(std::string_view line) {
   return name;
 }
 
-// A header line ("      Title: Chili"): the value after `word`, when the
-// line is one.
+// A header line ("      Title: Chili"): the value after `word` (given in
+// lower case, found in any case), when the line is one.
 bool Header(std::string_view line, std::string_view word, std::string* value) {
   const std::string_view t = Trim(line);
   if (t.size() < word.size() || !ContainsNoCase(t.substr(0, word.size()), word)) return false;
@@ -68,21 +82,21 @@ bool IsIngredient(std::string_view part) {
   }
   if (part.size() > 7 && part[7] != ' ') return false;
   for (std::size_t i = 8; i < part.size() && i < 10; ++i)
-    if (!(part[i] == ' ' || std::isalpha(static_cast<unsigned char>(part[i])))) return false;
+    if (!(part[i] == ' ' || (Lower(part[i]) >= 'a' && Lower(part[i]) <= 'z'))) return false;
   if (part.size() > 10 && part[10] != ' ') return false;
   return true;
 }
 
-// "1 lb ground beef" from the columns.
-std::string IngredientText(std::string_view part) {
-  std::string out;
+// "1 lb ground beef" from the columns, appended to `out`.
+void AppendIngredientText(std::string& out, std::string_view part) {
+  bool first = true;
   for (std::string_view piece : {Trim(part.substr(0, 7)), Trim(part.substr(std::min<std::size_t>(8, part.size()), 2)),
                                  Trim(part.substr(std::min<std::size_t>(11, part.size())))}) {
     if (piece.empty()) continue;
-    if (!out.empty()) out.push_back(' ');
+    if (!first) out.push_back(' ');
+    first = false;
     out.append(piece);
   }
-  return out;
 }
 
 // "2. Stir", "10) Bake": 1 or 2 digits, "." or ")", a blank.
@@ -132,9 +146,30 @@ void JoinTo(std::string& to, std::string_view more) {
 
 }  // namespace
 
-bool IsMealMasterStart(std::string_view line) { return Marked(line) && ContainsNoCase(line, "Meal-Master"); }
+bool IsMealMasterStart(std::string_view line) { return Marked(line) && ContainsNoCase(line, "meal-master"); }
 
 // ---- Lines --------------------------------------------------------------------
+
+namespace {
+
+// The end of the run from `at` of characters that go into a line as they
+// are: 32 to 126, and (read as UTF-8, where they are CP437 characters) 128
+// and up.
+std::size_t PlainRun(const char* p, std::size_t at, std::size_t n, bool utf8) {
+  using namespace import_bytes;
+  const auto byte = [utf8](unsigned char b) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); };
+#if defined(__SSE2__)
+  const auto vec = [utf8](__m128i v) {
+    const __m128i special = Or(ControlBytes(v), Eq(v, 0x7F));
+    return utf8 ? special : Or(special, HighBytes(v));
+  };
+#else
+  const int vec = 0;
+#endif
+  return FindFirst(p, at, n, vec, byte);
+}
+
+}  // namespace
 
 void MealMasterLines::Put(char c) {
   open_ = true;
@@ -162,28 +197,17 @@ void MealMasterLines::Scan(std::string_view chars) {
   std::size_t i = 0;
   while (i < n) {
     // A run of characters that go into the line as they are.
-    std::size_t end = i;
-    while (end + 8 <= n) {
-      using namespace import_bytes;
-      const std::uint64_t w = Load(p + end);
-      std::uint64_t special = Below(w, 0x20) | Equal(w, 0x7F);
-      if (!utf8_) special |= High(w);
-      if (special) {
-        end += FirstFlagged(special);
-        break;
-      }
-      end += 8;
-    }
-    if (end + 8 > n) {
-      while (end < n) {
-        const unsigned char b = static_cast<unsigned char>(p[end]);
-        if (b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8_)) break;
-        ++end;
-      }
-    }
+    const std::size_t end = PlainRun(p, i, n, utf8_);
     if (end > i) {
-      Append(p + i, end - i);
       after_cr_ = false;
+      if (!open_ && end < n && (p[end] == '\r' || p[end] == '\n') && end - i <= kMealMasterLineLimit) {
+        // A whole line in the block: handed on where it stands.
+        line_(std::string_view(p + i, end - i));
+        after_cr_ = p[end] == '\r';
+        i = end + 1;
+        continue;
+      }
+      Append(p + i, end - i);
       i = end;
       if (i == n) break;
     }
@@ -233,51 +257,75 @@ void MealMasterLines::Finish() {
 MealMasterReader::MealMasterReader(std::function<void(MealMasterRecipe&&)> recipe, ImportCharset charset)
     : recipe_(std::move(recipe)), lines_([this](std::string_view line) { Line(line); }, charset) {}
 
-std::size_t MealMasterReader::Built() const {
-  return yield_.size() + ingredients_.size() + column_bytes_ + directions_.size();
-}
+std::size_t MealMasterReader::Built() const { return current_.txt.size() + column_bytes_; }
 
+// The left column's entries go straight into the text: they come before
+// the right column's, which wait in right_ for the list to end.
 void MealMasterReader::ColumnEntry(std::string_view part, Column column) {
-  std::vector<std::string>& entries = column == Column::kLeft ? left_ : right_;
+  const bool left = column == Column::kLeft;
+  std::string& txt = current_.txt;
   const std::string_view t = Trim(part);
   if (Marked(t)) {
     std::string name = SectionName(t);
-    column_bytes_ += name.size() + 2;
-    if (!name.empty()) entries.push_back(std::move(name));
+    if (name.empty()) return;
+    if (left) {
+      AddIngredient(name);
+      ++left_entries_;
+    } else {
+      column_bytes_ += name.size() + 2;
+      right_.push_back(std::move(name));
+    }
     return;
   }
   std::string_view rest;
   if (Continuation(part, &rest)) {
-    column_bytes_ += rest.size() + 1;
-    if (column == Column::kRight && right_.empty()) {
+    if (!left && right_.empty()) {
       // The top of the right column: the left column's last ingredient
       // goes on here (it is known once the list ends).
+      column_bytes_ += rest.size() + 1;
       JoinTo(right_head_, rest);
       return;
     }
-    if (!entries.empty()) {
-      JoinTo(entries.back(), rest);
+    if (left && left_entries_ > 0) {
+      JoinTo(txt, rest);  // the left column's last entry ends the text
+      return;
+    }
+    if (!left) {
+      column_bytes_ += rest.size() + 1;
+      JoinTo(right_.back(), rest);
       return;
     }
   }
-  std::string text = IngredientText(part);
+  if (left) {
+    AddIngredient({});
+    AppendIngredientText(txt, part);
+    ++left_entries_;
+    return;
+  }
+  std::string text;
+  AppendIngredientText(text, part);
   column_bytes_ += text.size() + 2;
-  entries.push_back(std::move(text));
+  right_.push_back(std::move(text));
+}
+
+// An ingredient line at the end of the text: the yield line's part ends
+// before the first one.
+void MealMasterReader::AddIngredient(std::string_view s) {
+  std::string& txt = current_.txt;
+  if (!txt.empty()) txt += ingredients_ ? kCrLf : kPartBreak;
+  ingredients_ = true;
+  txt += s;
 }
 
 void MealMasterReader::FlushColumns() {
   if (!right_head_.empty()) {
-    if (!left_.empty()) JoinTo(left_.back(), right_head_);
-    else right_.insert(right_.begin(), right_head_);
+    if (left_entries_ > 0) JoinTo(current_.txt, right_head_);
+    else AddIngredient(right_head_);  // no left column: it heads the right one
     right_head_.clear();
   }
-  for (std::vector<std::string>* column : {&left_, &right_}) {
-    for (const std::string& s : *column) {
-      if (!ingredients_.empty()) ingredients_ += kCrLf;
-      ingredients_ += s;
-    }
-    column->clear();
-  }
+  for (const std::string& s : right_) AddIngredient(s);
+  right_.clear();
+  left_entries_ = 0;
   column_bytes_ = 0;
   two_columns_ = false;
 }
@@ -299,10 +347,7 @@ void MealMasterReader::IngredientLine(std::string_view line) {
     }
     FlushColumns();
     const std::string name = SectionName(Trim(line));
-    if (!name.empty()) {
-      if (!ingredients_.empty()) ingredients_ += kCrLf;
-      ingredients_ += name;
-    }
+    if (!name.empty()) AddIngredient(name);
     return;
   }
   if (IsIngredient(line)) {
@@ -318,13 +363,14 @@ void MealMasterReader::IngredientLine(std::string_view line) {
 // line, else joined to the one before by a blank or (`own_line`) a line
 // end.
 void MealMasterReader::Direction(std::string_view text, bool own_line) {
+  std::string& txt = current_.txt;
   if (!in_paragraph_) {
-    if (!directions_.empty()) directions_ += "\r\n\r\n";
+    if (!txt.empty()) txt += kPartBreak;
     in_paragraph_ = true;
   } else {
-    directions_ += own_line || new_line_next_ ? kCrLf : " ";
+    txt += own_line || new_line_next_ ? kCrLf : " ";
   }
-  directions_ += text;
+  txt += text;
   new_line_next_ = false;
 }
 
@@ -361,15 +407,9 @@ void MealMasterReader::DirectionsLine(std::string_view line) {
 }
 
 void MealMasterReader::Close() {
+  if (state_ == State::kHeader) current_.txt = yield_;
   FlushColumns();
   std::string& txt = current_.txt;
-  txt.clear();
-  txt.reserve(Built() + 8);
-  for (const std::string* part : {&yield_, &ingredients_, &directions_}) {
-    if (part->empty()) continue;
-    if (!txt.empty()) txt += "\r\n\r\n";
-    txt += *part;
-  }
   if (txt.size() > xbase::MemoFile::kMaxMemoLength) {
     txt.resize(xbase::MemoFile::kMaxMemoLength);
     current_.cut = true;
@@ -377,11 +417,12 @@ void MealMasterReader::Close() {
   // A start line with nothing after it (a collection cut short) is no
   // recipe.
   if (!current_.title.empty() || !txt.empty()) recipe_(std::move(current_));
-  current_ = MealMasterRecipe{};
+  current_.title.clear();
+  current_.categories.clear();
+  current_.txt.clear();  // its room kept for the next, when the receiver gave it back
+  current_.cut = false;
   yield_.clear();
-  ingredients_.clear();
-  directions_.clear();
-  in_paragraph_ = new_line_next_ = sentence_ended_ = false;
+  ingredients_ = in_paragraph_ = new_line_next_ = sentence_ended_ = false;
   state_ = State::kOutside;
 }
 
@@ -404,19 +445,20 @@ void MealMasterReader::Line(std::string_view line) {
   if (state_ == State::kHeader) {
     if (blank) return;
     std::string value;
-    if (Header(line, "Title:", &value)) {
+    if (Header(line, "title:", &value)) {
       current_.title = value;
       return;
     }
-    if (Header(line, "Categories:", &value)) {
+    if (Header(line, "categories:", &value)) {
       current_.categories = value;
       return;
     }
-    if (Header(line, "Yield:", &value) || Header(line, "Servings:", &value)) {
+    if (Header(line, "yield:", &value) || Header(line, "servings:", &value)) {
       yield_ = std::string(Trim(line));
       return;
     }
     state_ = State::kIngredients;
+    current_.txt = yield_;  // the text begins with it
   }
   if (state_ == State::kIngredients) {
     if (!blank) IngredientLine(line);

@@ -128,7 +128,9 @@ class MealMasterLines {
 };
 
 // The recipes of a collection, handed on one by one as each ends (but for
-// those that are not stored, above).
+// those that are not stored, above).  What the receiver leaves in the
+// recipe's txt is cleared; a string given back there keeps its room for
+// the next recipe.
 class MealMasterReader {
  public:
   explicit MealMasterReader(std::function<void(MealMasterRecipe&&)> recipe,
@@ -142,6 +144,7 @@ class MealMasterReader {
   void Line(std::string_view line);
   void IngredientLine(std::string_view line);
   void ColumnEntry(std::string_view part, Column column);
+  void AddIngredient(std::string_view s);
   void FlushColumns();
   void DirectionsLine(std::string_view line);
   void Direction(std::string_view text, bool own_line);
@@ -151,14 +154,14 @@ class MealMasterReader {
   std::function<void(MealMasterRecipe&&)> recipe_;
   MealMasterLines lines_;
   State state_ = State::kOutside;
-  MealMasterRecipe current_;
+  MealMasterRecipe current_;               // its txt built as the lines come
   std::string yield_;
-  std::string ingredients_;                // the lines so far, CR LF between
-  std::vector<std::string> left_, right_;  // the ingredient list being read
+  bool ingredients_ = false;               // the text has had an ingredient line
+  std::size_t left_entries_ = 0;           // of the ingredient list being read, in the text
+  std::vector<std::string> right_;         // its right column
   std::string right_head_;                 // continuations at the top of the right column
-  std::size_t column_bytes_ = 0;           // held in left_, right_ and right_head_
+  std::size_t column_bytes_ = 0;           // held in right_ and right_head_
   bool two_columns_ = false;               // the list being read has had a two-column row
-  std::string directions_;                 // the paragraphs so far
   bool in_paragraph_ = false;              // the last directions line had text
   bool new_line_next_ = false;             // the next text begins a line (after a section, a ":")
   bool sentence_ended_ = false;            // the last directions line ended with . ! ? :

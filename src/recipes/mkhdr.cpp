@@ -5,10 +5,22 @@
 namespace pantrix {
 namespace {
 
-void DropLeadingControls(std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 33) ++i;
-  text.erase(0, i);
+// The text being worked on: `s` from `start` on.  Taking characters off
+// its front moves `start`, so the headers at the top of a recipe (the
+// usual place) cost no moving of the rest; only a removal further in
+// moves what follows it.
+struct Text {
+  std::string& s;
+  std::size_t start = 0;
+};
+
+void DropLeadingControls(Text& text) {
+  while (text.start < text.s.size() && static_cast<unsigned char>(text.s[text.start]) < 33) ++text.start;
+}
+
+void Erase(Text& text, std::size_t at, std::size_t n) {
+  if (at == text.start) text.start += n;
+  else text.s.erase(at, n);
 }
 
 std::string TrimBlanks(const std::string& value) {
@@ -19,27 +31,34 @@ std::string TrimBlanks(const std::string& value) {
 
 // The value of the header line `marker` (cut to `line_length` characters,
 // marker included), taken out of `text`; nullopt when there is none.
-std::optional<std::string> TakeHeader(std::string& text, std::string_view marker, std::size_t line_length) {
-  const std::size_t at = text.find(marker);
+std::optional<std::string> TakeHeader(Text& text, std::string_view marker, std::size_t line_length) {
+  std::string& s = text.s;
+  const std::size_t at = s.find(marker, text.start);
   if (at == std::string::npos) return std::nullopt;
-  std::size_t end = text.find_first_of("\r\n", at + marker.size());
-  if (end == std::string::npos) end = text.size();
-  if (end + 1 < text.size() && (text[end + 1] == '\r' || text[end + 1] == '\n')) text.erase(end + 1, 1);
+  std::size_t end = s.find_first_of("\r\n", at + marker.size());
+  if (end == std::string::npos) end = s.size();
   const std::size_t taken = std::min(end - at, line_length);
   std::string value;
   for (std::size_t i = at + marker.size(); i < at + taken; ++i) {
-    const char c = text[i];
+    const char c = s[i];
     if (c == '\t') value.push_back(' ');
     else if (static_cast<unsigned char>(c) >= 32) value.push_back(c);
   }
-  text.erase(at, taken);
+  // The second half of a CR LF pair goes too.  At the front of the text,
+  // with the whole line taken, it would lead the text with the line end
+  // before it, where the leading controls are dropped next: no need to
+  // move the text for it.
+  const bool second_half = end + 1 < s.size() && (s[end + 1] == '\r' || s[end + 1] == '\n');
+  if (second_half && !(at == text.start && taken == end - at)) s.erase(end + 1, 1);
+  Erase(text, at, taken);
   return TrimBlanks(value);
 }
 
 }  // namespace
 
-RecipeHeaders MKHDR(std::string& text) {
+RecipeHeaders MKHDR(std::string& instructions) {
   RecipeHeaders h;
+  Text text{instructions};
   DropLeadingControls(text);
   if (auto name = TakeHeader(text, "NAME:", 45)) {
     for (char& c : *name)
@@ -51,6 +70,7 @@ RecipeHeaders MKHDR(std::string& text) {
   DropLeadingControls(text);
   if (auto source = TakeHeader(text, "SOURCE:", 47)) h.source = source->substr(0, 40);
   DropLeadingControls(text);
+  instructions.erase(0, text.start);
   return h;
 }
 
