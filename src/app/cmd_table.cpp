@@ -12,6 +12,7 @@ extern const Command kSearchCommand;
 extern const Command kSendMenusCommand;
 extern const Command kImportCommand;
 extern const Command kExportCommand;
+extern const Command kCodesCommand;
 
 std::span<const Command* const> Commands() {
   static constexpr std::array kCommands = {
@@ -21,6 +22,7 @@ std::span<const Command* const> Commands() {
       &kSendMenusCommand,
       &kImportCommand,
       &kExportCommand,
+      &kCodesCommand,
   };
   return kCommands;
 }

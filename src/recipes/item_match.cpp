@@ -154,6 +154,15 @@ const std::vector<Synonym>& Synonyms() {
   return list;
 }
 
+// The words `stem` is read as (none: it stands for itself).
+const std::vector<std::string_view>& SynonymOf(const std::string& stem, bool whole_name) {
+  static const std::vector<std::string_view> kNone;
+  for (const Synonym& syn : Synonyms()) {
+    if ((whole_name || !syn.whole_name_only) && stem == Stem(std::string(syn.word))) return syn.as;
+  }
+  return kNone;
+}
+
 struct Token {
   std::string stem;
   float weight = 0;
@@ -233,8 +242,9 @@ std::string UnitStem(std::string_view chunk) {
 // The phrases to match for `line`: the whole name, then each alternative
 // when "and", "or" or "&" join several; none when the line is no
 // ingredient line.
-std::vector<std::vector<Token>> Phrases(std::string_view line) {
-  // Parenthesised parts go (sizes, remarks); an unclosed one runs to the end.
+// `line` without its parenthesised parts (sizes, remarks; an unclosed one
+// runs to the end), tabs as blanks.
+std::string WithoutParentheses(std::string_view line) {
   std::string text;
   text.reserve(line.size());
   int depth = 0;
@@ -249,26 +259,29 @@ std::vector<std::vector<Token>> Phrases(std::string_view line) {
       text += ch == '\t' ? ' ' : ch;
     }
   }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  const std::string_view trimmed = std::string_view(text).substr(first, last - first + 1);
-  if (trimmed.find("---") != std::string_view::npos) return {};
+  return text;
+}
 
+std::vector<std::string_view> Chunks(std::string_view text) {
   std::vector<std::string_view> chunks;
-  for (std::size_t at = 0; at < trimmed.size();) {
-    const std::size_t end = std::min(trimmed.find(' ', at), trimmed.size());
-    if (end > at) chunks.push_back(trimmed.substr(at, end - at));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) chunks.push_back(text.substr(at, end - at));
     at = end + 1;
   }
+  return chunks;
+}
+
+// Reads past the amount and the unit: the position of the name's first
+// chunk, and whether an amount was there.
+std::size_t NameStart(const std::vector<std::string_view>& chunks, bool* amount) {
   std::size_t at = 0;
-  if (IsStepNumber(chunks[0])) return {};
-  bool amount = false;
+  *amount = false;
   while (at < chunks.size()) {
     if (IsAmountChunk(chunks[at])) {
-      amount = true;
+      *amount = true;
       ++at;
-    } else if (amount && at + 1 < chunks.size() && (chunks[at] == "to" || chunks[at] == "-") &&
+    } else if (*amount && at + 1 < chunks.size() && (chunks[at] == "to" || chunks[at] == "-") &&
                IsAmountChunk(chunks[at + 1])) {
       at += 2;
     } else {
@@ -276,74 +289,87 @@ std::vector<std::vector<Token>> Phrases(std::string_view line) {
     }
   }
   // "a pinch of salt": an article before a unit is an amount.
-  if (!amount && at + 1 < chunks.size() && (Lowered(chunks[0]) == "a" || Lowered(chunks[0]) == "an") &&
+  if (!*amount && chunks.size() > 2 && (Lowered(chunks[0]) == "a" || Lowered(chunks[0]) == "an") &&
       UnitWords().count(UnitStem(chunks[1])) != 0) {
-    amount = true;
+    *amount = true;
     at = 1;
   }
+  // One unit (two for "fl oz"), when words follow it.
+  for (int units = 0; *amount && units < 2 && at + 1 < chunks.size(); ++units) {
+    if (UnitWords().count(UnitStem(chunks[at])) == 0) break;
+    ++at;
+  }
+  return at;
+}
+
+// The name from chunk `at` on, up to the notes, its alternatives apart.
+std::vector<std::vector<Token>> NameParts(const std::vector<std::string_view>& chunks, std::size_t at) {
+  std::vector<std::vector<Token>> parts;
+  std::vector<Token> part;
+  for (std::size_t i = at; i < chunks.size(); ++i) {
+    std::string_view chunk = chunks[i];
+    const std::size_t note = chunk.find_first_of(",;:");
+    if (note != std::string_view::npos) chunk = chunk.substr(0, note);
+    const std::string lowered = Lowered(chunk);
+    if (EndsTheName(lowered, i + 1 < chunks.size() ? Lowered(chunks[i + 1]) : std::string())) break;
+    if (lowered == "and" || lowered == "or" || lowered == "&" || lowered == "and/or") {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      AppendWords(chunk, part);
+    }
+    if (note != std::string_view::npos) break;
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+// The part's words with the cooks' synonyms read as the list's words.
+std::vector<Token> WithSynonyms(const std::vector<Token>& part, bool whole_name) {
+  std::vector<Token> read;
+  for (const Token& t : part) {
+    const std::vector<std::string_view>& as = SynonymOf(t.stem, whole_name);
+    if (as.empty()) {
+      read.push_back(t);
+      continue;
+    }
+    for (std::string_view w : as) {
+      std::string stem = Stem(std::string(w));
+      const float weight = WeightOf(stem);
+      read.push_back({std::move(stem), weight, std::string(w)});
+    }
+  }
+  return read;
+}
+
+// The phrases to match for `line`: the whole name, then each alternative
+// when "and", "or" or "&" join several; none when the line is no
+// ingredient line.
+std::vector<std::vector<Token>> Phrases(std::string_view line) {
+  const std::string text = WithoutParentheses(line);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  const std::string_view trimmed = std::string_view(text).substr(first, last - first + 1);
+  if (trimmed.find("---") != std::string_view::npos) return {};
+  const std::vector<std::string_view> chunks = Chunks(trimmed);
+  if (chunks.empty() || IsStepNumber(chunks.front())) return {};
+  bool amount = false;
+  const std::size_t at = NameStart(chunks, &amount);
   if (!amount) {
     const char end = trimmed.back();
     if (end == '.' || end == '!' || end == '?' || trimmed.find(':') != std::string_view::npos) return {};
   }
-  // One unit (two for "fl oz"), when words follow it.
-  for (int units = 0; amount && units < 2 && at + 1 < chunks.size(); ++units) {
-    if (UnitWords().count(UnitStem(chunks[at])) == 0) break;
-    ++at;
-  }
-
-  // The name: up to the notes, the alternatives apart.
-  std::vector<std::vector<Token>> parts(1);
-  bool ended = false;
-  for (std::size_t i = at; i < chunks.size() && !ended; ++i) {
-    std::string_view chunk = chunks[i];
-    const std::size_t note = chunk.find_first_of(",;:");
-    if (note != std::string_view::npos) {
-      chunk = chunk.substr(0, note);
-      ended = true;
-    }
-    const std::string lowered = Lowered(chunk);
-    const std::string next = i + 1 < chunks.size() ? Lowered(chunks[i + 1]) : "";
-    if (EndsTheName(lowered, next)) break;
-    if (lowered == "and" || lowered == "or" || lowered == "&" || lowered == "and/or") {
-      if (!parts.back().empty()) parts.emplace_back();
-      continue;
-    }
-    AppendWords(chunk, parts.back());
-  }
-  if (parts.back().empty()) parts.pop_back();
-  if (parts.empty()) return {};
-
-  // Synonyms, then the whole name first.
-  for (std::vector<Token>& part : parts) {
-    std::vector<Token> read;
-    for (const Token& t : part) {
-      const Synonym* syn = nullptr;
-      for (const Synonym& s : Synonyms()) {
-        if (t.stem == Stem(std::string(s.word)) && (!s.whole_name_only || (parts.size() == 1 && part.size() == 1))) {
-          syn = &s;
-        }
-      }
-      if (syn == nullptr) {
-        read.push_back(t);
-        continue;
-      }
-      for (std::string_view w : syn->as) {
-        std::string stem = Stem(std::string(w));
-        read.push_back({stem, WeightOf(stem), std::string(w)});
-      }
-    }
-    part = std::move(read);
-  }
+  std::vector<std::vector<Token>> parts = NameParts(chunks, at);
   std::size_t words = 0;
-  for (const std::vector<Token>& part : parts) words += part.size();
-  if (words > (amount ? kMaxWords : kMaxWordsBare)) return {};
-
-  std::vector<std::vector<Token>> phrases;
-  if (parts.size() > 1) {
-    std::vector<Token> whole;
-    for (const std::vector<Token>& part : parts) whole.insert(whole.end(), part.begin(), part.end());
-    phrases.push_back(std::move(whole));
+  for (std::vector<Token>& part : parts) {
+    part = WithSynonyms(part, parts.size() == 1 && part.size() == 1);
+    words += part.size();
   }
+  if (parts.empty() || words > (amount ? kMaxWords : kMaxWordsBare)) return {};
+  if (parts.size() == 1) return parts;
+  std::vector<std::vector<Token>> phrases(1);
+  for (const std::vector<Token>& part : parts) phrases[0].insert(phrases[0].end(), part.begin(), part.end());
   for (std::vector<Token>& part : parts) phrases.push_back(std::move(part));
   return phrases;
 }
@@ -371,12 +397,32 @@ struct ItemMatcher::Impl {
     std::vector<Word> words;
     std::vector<Join> joins;
     float weight = 0;
+    float describing = 0;  // the weight of its describing words
     const std::vector<int>* category = nullptr;  // ids of its category title's words
+  };
+  // An item holding a word (or a join), with the weight that word carries.
+  struct Posting {
+    int item;
+    float weight;
   };
 
   std::unordered_map<std::string, int> ids;
-  std::vector<std::string> stems;           // by id
-  std::vector<std::vector<int>> postings;   // by id: the items holding it
+  std::vector<std::string> stems;               // by id
+  std::vector<std::vector<Posting>> postings;   // by id: the items holding it
+
+  // Scratch of one match (the matcher is used by one thread at a time):
+  // per item the weight of its words the line may cover, and whether it was
+  // seen in this match.
+  mutable std::vector<float> reach;
+  mutable std::vector<std::uint32_t> seen;
+  mutable std::uint32_t generation = 0;
+  mutable std::vector<int> touched;
+
+  // Lines already matched, with the least score they were matched for:
+  // recipe collections repeat their ingredient lines ("1 ts salt") often.
+  static constexpr std::size_t kRemembered = 1 << 16;
+  mutable std::unordered_map<std::string, ItemMatch> remembered;
+  mutable double remembered_min = -1;
   std::vector<std::pair<std::string_view, int>> sorted;  // stems in order, for prefixes
   std::vector<Item> items;
   std::unordered_map<int, std::vector<int>> categories;  // category number -> word ids
@@ -412,6 +458,7 @@ struct ItemMatcher::Impl {
       for (const Token& t : words) {
         item.words.push_back({Intern(t.stem), t.weight});
         item.weight += t.weight;
+        if (t.weight < kNaming) item.describing += t.weight;
       }
       for (std::size_t j = 0; j + 1 < words.size(); ++j) {
         item.joins.push_back({Intern(Stem(words[j].word + words[j + 1].word)), j});
@@ -419,18 +466,24 @@ struct ItemMatcher::Impl {
       auto cat = categories.find(row.itemno / 100);
       if (cat != categories.end()) item.category = &cat->second;
       const int index = static_cast<int>(items.size());
-      for (const Word& w : item.words) Post(w.id, index);
-      for (const Join& j : item.joins) Post(j.id, index);
+      for (const Word& w : item.words) Post(w.id, index, w.weight);
+      for (const Join& j : item.joins) Post(j.id, index, item.words[j.first].weight + item.words[j.first + 1].weight);
       items.push_back(std::move(item));
     }
+    reach.assign(items.size(), 0);
+    seen.assign(items.size(), 0);
     sorted.reserve(stems.size());
     for (std::size_t id = 0; id < stems.size(); ++id) sorted.emplace_back(stems[id], static_cast<int>(id));
     std::sort(sorted.begin(), sorted.end());
   }
 
-  void Post(int id, int index) {
-    std::vector<int>& list = postings[static_cast<std::size_t>(id)];
-    if (list.empty() || list.back() != index) list.push_back(index);
+  void Post(int id, int index, float weight) {
+    std::vector<Posting>& list = postings[static_cast<std::size_t>(id)];
+    if (!list.empty() && list.back().item == index) {
+      list.back().weight += weight;
+    } else {
+      list.push_back({index, weight});
+    }
   }
 
   // A line's token with the ids it matches in full and in part.
@@ -460,44 +513,83 @@ struct ItemMatcher::Impl {
     return out;
   }
 
-  double Score(const Item& item, const std::vector<LineWord>& line, const std::vector<int>& line_joins) const {
+  // The line's words by the ids they match, for Score: bit i of full[id]
+  // (part[id]) is set when line word i matches word id in full (in part);
+  // bit i of joined[id] when words i and i + 1 written as one are word id.
+  static constexpr std::size_t kMaxLineWords = 16;
+  struct Masks {
+    std::uint16_t full = 0, part = 0, joined = 0;
+  };
+  mutable std::vector<Masks> masks;
+  mutable std::vector<std::uint32_t> mask_stamp;
+  mutable std::uint32_t mask_generation = 0;
+
+  Masks MasksOf(int id) const {
+    const std::size_t i = static_cast<std::size_t>(id);
+    return mask_stamp[i] == mask_generation ? masks[i] : Masks{};
+  }
+  Masks& MarkOf(int id) const {
+    const std::size_t i = static_cast<std::size_t>(id);
+    if (mask_stamp[i] != mask_generation) {
+      mask_stamp[i] = mask_generation;
+      masks[i] = Masks{};
+    }
+    return masks[i];
+  }
+  void MarkLine(const std::vector<LineWord>& line, const std::vector<int>& line_joins) const {
+    if (masks.size() != stems.size()) {
+      masks.assign(stems.size(), Masks{});
+      mask_stamp.assign(stems.size(), 0);
+    }
+    if (++mask_generation == 0) {
+      std::fill(mask_stamp.begin(), mask_stamp.end(), 0);
+      mask_generation = 1;
+    }
+    const std::size_t nl = std::min(line.size(), kMaxLineWords);
+    for (std::size_t i = 0; i < nl; ++i) {
+      const auto bit = static_cast<std::uint16_t>(1U << i);
+      if (line[i].id >= 0) MarkOf(line[i].id).full |= bit;
+      for (int id : line[i].partial) MarkOf(id).part |= bit;
+      if (i + 1 < nl && line_joins[i] >= 0) MarkOf(line_joins[i]).joined |= bit;
+    }
+  }
+
+  // The item's score for the line marked by MarkLine.
+  double Score(const Item& item, const std::vector<LineWord>& line) const {
     std::array<float, 16> dq{};
-    std::array<float, 16> lq{};
+    std::array<float, kMaxLineWords> lq{};
     const std::size_t nd = std::min(item.words.size(), dq.size());
-    const std::size_t nl = std::min(line.size(), lq.size());
+    const std::size_t nl = std::min(line.size(), kMaxLineWords);
+    auto cover_line = [&](std::uint16_t bits, float q) {
+      for (; bits != 0; bits = static_cast<std::uint16_t>(bits & (bits - 1))) {
+        float& at = lq[static_cast<std::size_t>(__builtin_ctz(bits))];
+        at = std::max(at, q);
+      }
+    };
     for (std::size_t j = 0; j < nd; ++j) {
-      const int id = item.words[j].id;
-      for (std::size_t i = 0; i < nl; ++i) {
-        float q = 0;
-        if (line[i].id == id) {
-          q = kFull;
-        } else if (std::find(line[i].partial.begin(), line[i].partial.end(), id) != line[i].partial.end()) {
-          q = kPartial;
-        }
-        dq[j] = std::max(dq[j], q);
-        lq[i] = std::max(lq[i], q);
+      const Masks m = MasksOf(item.words[j].id);
+      if (m.full != 0) {
+        dq[j] = kFull;
+        cover_line(m.full, kFull);
+      } else if (m.part != 0) {
+        dq[j] = kPartial;
+      }
+      cover_line(m.part, kPartial);
+      if (m.joined != 0) {
+        dq[j] = kFull;
+        cover_line(m.joined, kFull);
+        cover_line(static_cast<std::uint16_t>(m.joined << 1), kFull);
       }
     }
     for (const Join& join : item.joins) {
       if (join.first + 1 >= nd) continue;
-      for (std::size_t i = 0; i < nl; ++i) {
-        if (line[i].id == join.id) dq[join.first] = dq[join.first + 1] = lq[i] = kFull;
-      }
-    }
-    for (std::size_t i = 0; i + 1 < nl; ++i) {
-      const int id = line_joins[i];
-      if (id < 0) continue;
-      for (std::size_t j = 0; j < nd; ++j) {
-        if (item.words[j].id == id) dq[j] = lq[i] = lq[i + 1] = kFull;
-      }
+      const Masks m = MasksOf(join.id);
+      if (m.full == 0) continue;
+      dq[join.first] = dq[join.first + 1] = kFull;
+      cover_line(m.full, kFull);
     }
     if (item.category != nullptr) {
-      for (std::size_t i = 0; i < nl; ++i) {
-        if (line[i].id >= 0 &&
-            std::find(item.category->begin(), item.category->end(), line[i].id) != item.category->end()) {
-          lq[i] = kFull;
-        }
-      }
+      for (int id : *item.category) cover_line(MasksOf(id).full, kFull);
     }
     float covered = 0;
     bool desc_left = false;
@@ -518,30 +610,77 @@ struct ItemMatcher::Impl {
     return desc_left && line_left ? score * kOtherForm : score;
   }
 
-  ItemMatch Best(const std::vector<Token>& tokens) const {
+  // The best item for the phrase `tokens` among those that may reach
+  // `cutoff`.  Items are found through the line's naming words (in full, in
+  // part, joined); what their other words could add is counted as if all
+  // of them were matched, so an item passed over could never have reached
+  // the cutoff.  A line of describing words only looks through those.
+  ItemMatch Best(const std::vector<Token>& tokens, double cutoff) const {
     const std::vector<LineWord> line = Resolve(tokens);
     std::vector<int> line_joins;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
       line_joins.push_back(Find(Stem(tokens[i].word + tokens[i + 1].word)));
     }
-    std::vector<int> candidates;
-    auto add = [&](int id) {
-      if (id < 0) return;
-      const std::vector<int>& list = postings[static_cast<std::size_t>(id)];
-      candidates.insert(candidates.end(), list.begin(), list.end());
-    };
-    for (const LineWord& w : line) {
-      add(w.id);
-      for (int id : w.partial) add(id);
+    const bool any_naming =
+        std::any_of(line.begin(), line.end(), [](const LineWord& w) { return w.weight >= kNaming; });
+    MarkLine(line, line_joins);
+    if (++generation == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      generation = 1;
     }
-    for (int id : line_joins) add(id);
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    ItemMatch best;
-    for (int index : candidates) {
+    touched.clear();
+    // Items are found through the naming words; the describing words then
+    // add to those found only.
+    auto add = [&](int id, bool finds) {
+      if (id < 0) return;
+      for (const Posting& p : postings[static_cast<std::size_t>(id)]) {
+        const std::size_t i = static_cast<std::size_t>(p.item);
+        if (seen[i] != generation) {
+          if (!finds) continue;
+          seen[i] = generation;
+          reach[i] = 0;
+          touched.push_back(p.item);
+        }
+        reach[i] += p.weight;
+      }
+    };
+    for (const bool naming : {true, false}) {
+      for (const LineWord& w : line) {
+        if ((w.weight >= kNaming) != naming) continue;
+        const bool finds = naming || !any_naming;
+        add(w.id, finds);
+        for (int id : w.partial) add(id, finds);
+      }
+    }
+    for (int id : line_joins) add(id, true);
+    // The best first: an item's score is at most the share of its
+    // description the line reaches, so once that falls below the best score
+    // no later item can beat it (among equals the first in list order).
+    struct Candidate {
+      double reach;
+      int index;
+    };
+    std::vector<Candidate> order;
+    order.reserve(touched.size());
+    for (int index : touched) {
       const Item& item = items[static_cast<std::size_t>(index)];
-      const double score = Score(item, line, line_joins);
-      if (score > best.score) best = {item.itemno, score};
+      if (item.weight <= 0) continue;
+      const double could = std::min(1.0, static_cast<double>(reach[static_cast<std::size_t>(index)] / item.weight));
+      if (could + 1e-9 >= cutoff) order.push_back({could, index});
+    }
+    std::sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
+      return a.reach != b.reach ? a.reach > b.reach : a.index < b.index;
+    });
+    ItemMatch best;
+    int best_index = -1;
+    for (const Candidate& c : order) {
+      if (c.reach + 1e-9 < best.score) break;
+      const Item& item = items[static_cast<std::size_t>(c.index)];
+      const double score = Score(item, line);
+      if (score > best.score + 1e-9 || (score + 1e-9 >= best.score && score > 0 && c.index < best_index)) {
+        best = {item.itemno, score};
+        best_index = c.index;
+      }
     }
     return best;
   }
@@ -556,14 +695,36 @@ std::size_t ItemMatcher::size() const { return impl_->items.size(); }
 
 ItemMatch ItemMatcher::Match(std::string_view line, double min_score) const {
   if (HoldsItemCode(line)) return {};
+  if (min_score != impl_->remembered_min || impl_->remembered.size() >= Impl::kRemembered) {
+    impl_->remembered.clear();
+    impl_->remembered_min = min_score;
+  }
+  const auto [known, added] = impl_->remembered.try_emplace(std::string(line));
+  if (added) known->second = MatchAnew(line, min_score);
+  return known->second;
+}
+
+ItemMatch ItemMatcher::MatchAnew(std::string_view line, double min_score) const {
   // The whole name first, then the alternatives in their order: the first
   // that names an item well enough ("butter or margarine" is butter when
   // the list has it).
-  for (const std::vector<Token>& phrase : Phrases(line)) {
-    const ItemMatch m = impl_->Best(phrase);
-    if (m && m.score + 1e-9 >= min_score) return m;
+  const std::vector<std::vector<Token>> phrases = Phrases(line);
+  ItemMatch none;
+  none.ingredient = !phrases.empty();
+  // Only items whose descriptions the line may cover to the least score
+  // are scored; the nearest item below it is one of those.
+  for (const std::vector<Token>& phrase : phrases) {
+    ItemMatch m = impl_->Best(phrase, min_score);
+    if (m && m.score + 1e-9 >= min_score) {
+      m.ingredient = true;
+      return m;
+    }
+    if (m.score > none.nearest_score) {
+      none.nearest = m.itemno;
+      none.nearest_score = m.score;
+    }
   }
-  return {};
+  return none;
 }
 
 }  // namespace pantrix

@@ -62,6 +62,12 @@ struct MasterRow {
 struct ItemMatch {
   int itemno = 0;      // 0: no item
   double score = 0.0;  // 0 to 1
+  // The line reads as an ingredient line (whether an item was found or not).
+  bool ingredient = false;
+  // With no item: the best one below the least score among those whose
+  // descriptions the line names enough of to have reached it (0: none).
+  int nearest = 0;
+  double nearest_score = 0.0;
   explicit operator bool() const { return itemno != 0; }
 };
 
@@ -81,12 +87,15 @@ class ItemMatcher {
   ItemMatcher& operator=(ItemMatcher&&) noexcept;
 
   // The best item for `line` with a score of at least `min_score`, or none.
+  // Lines met before are answered from memory.  One thread at a time.
   ItemMatch Match(std::string_view line, double min_score = kMinScore) const;
 
   // The item rows the matcher holds.
   std::size_t size() const;
 
  private:
+  ItemMatch MatchAnew(std::string_view line, double min_score) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
