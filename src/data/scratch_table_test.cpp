@@ -40,8 +40,12 @@ TEST_F(ScratchTableTest, StartUpClearsLeftStemsOnly) {
     std::set<std::string> after;
   };
   const Case cases[] = {
-      {"a killed run's stem, the engine's scratch of it too",
+      {"a killed run's stem, scratch of older versions' engine in it too",
        {"PX00A1FF.$$$", "PX00A1FF.DBF", "PX00A1FF.DBF.tmp", "PX00A1FF.DBT", "PX00A1FF.NTX.tmp"},
+       {}},
+      {"a stem of several tables: their files, memo, indexes and index-build runs",
+       {"PX00B2C3.$$$", "PX00B2C3.MASSHOP.DBF", "PX00B2C3.ITEMNO.NTX", "PX00B2C3.USRSHOP.DBF",
+        "PX00B2C3.UITEM.NTX.run0", "PX00B2C3.RECIPES.DBT", "PX00B2C3.3FA9C01B.DBF"},
        {}},
       {"a marker alone", {"PX123456.$$$"}, {}},
       {"a marker in lower case", {"px0abcde.$$$", "px0abcde.dbf"}, {}},
@@ -55,6 +59,11 @@ TEST_F(ScratchTableTest, StartUpClearsLeftStemsOnly) {
        {"PX000001.$$$", "PX000001.DBF", "PX0000011.DBF", "PX000002.DBF", "AISLE.DBF",
         "ASLE.NTX.tmp"},
        {"PX0000011.DBF", "PX000002.DBF", "AISLE.DBF", "ASLE.NTX.tmp"}},
+      {"files named like the scratch files of older versions stay",
+       {"MASSHOP.DBF", "MASSHOP.DBF.new", "MASSHOP.DBF.tmp", "RECIPES.DBT.new", "ITEMNO.NTX.tmp",
+        "ITEMNO.NTX.new", "SYSPARM.MEM.tmp", "SYSPARM.MEM"},
+       {"MASSHOP.DBF", "MASSHOP.DBF.new", "MASSHOP.DBF.tmp", "RECIPES.DBT.new", "ITEMNO.NTX.tmp",
+        "ITEMNO.NTX.new", "SYSPARM.MEM.tmp", "SYSPARM.MEM"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -104,5 +104,58 @@ TEST(EditedFilesInterop, OldDataAfterTheEditorsReadsInDbfreadAndPerl) {
   ExpectIndexOf(d.HostPath("ITEMNO.NTX"), items, 1);
 }
 
+// Items deleted from the master list take their shopping-list rows with
+// them in the pack at Esc: USRSHOP.DBF as dbfread reads it has every other
+// row as before and none of theirs, UITEM.NTX matches it, and an item given
+// a freed number afterwards starts with no quantity.
+TEST(EditedFilesInterop, DeletedItemsLeaveTheShoppingListInTheSamePack) {
+  if (!interop::HaveDbfread() || !interop::HavePerlXBase()) GTEST_SKIP() << "dbfread or XBase missing";
+  DataDir d(DataDir::Disk::kHost);
+  d.LoadLegacy();
+  const auto shop_before = Rows(d.HostPath("USRSHOP.DBF"));
+  // The old list holds ONIONS (102, 2 units) and COLA (4301, the last item
+  // of category 43, half a unit).
+  auto quantity_of = [](const std::vector<std::vector<std::string>>& rows, const std::string& n) {
+    for (const auto& row : rows) {
+      if (row[1] == n) return row[2];
+    }
+    return std::string("none");
+  };
+  ASSERT_EQ(quantity_of(shop_before, "102"), "2");
+  ASSERT_EQ(quantity_of(shop_before, "4301"), "0.5");
+  d.keys().Type("g102\rdy\rg4301\rdy\r");
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  ASSERT_TRUE(d.keys().ScriptEmpty());
+
+  const auto shop = Rows(d.HostPath("USRSHOP.DBF"));
+  ASSERT_EQ(shop.size(), shop_before.size() - 2);
+  std::vector<std::vector<std::string>> kept;
+  for (auto row : shop_before) {
+    if (row[1] == "102" || row[1] == "4301") continue;
+    row[0] = std::to_string(kept.size() + 1);  // renumbered by the pack
+    kept.push_back(row);
+  }
+  EXPECT_EQ(shop, kept);
+  ExpectIndexOf(d.HostPath("UITEM.NTX"), shop, 1);
+  ExpectIndexOf(d.HostPath("ITEMNO.NTX"), Rows(d.HostPath("MASSHOP.DBF")), 1);
+
+  // A new item of category 43 is given 4301 again: nothing to buy of it.
+  d.keys().Type("a");
+  for (int i = 1; i < 43; ++i) d.keys().PushCode(console::key::kDown);
+  d.keys().Type("\rPEARS\r\r\r");
+  d.keys().PushCode(console::key::kEsc);
+  ED_MSHOP(d.s());
+  int pears = 0;
+  for (const auto& row : Rows(d.HostPath("MASSHOP.DBF"))) {
+    if (row[3] == "PEARS") {
+      ++pears;
+      EXPECT_EQ(row[1], "4301");
+    }
+  }
+  EXPECT_EQ(pears, 1);
+  EXPECT_EQ(quantity_of(Rows(d.HostPath("USRSHOP.DBF")), "4301"), "none");
+}
+
 }  // namespace
 }  // namespace pantrix

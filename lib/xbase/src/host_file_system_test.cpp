@@ -36,6 +36,33 @@ TEST(HostFileSystem, LocksConflictBetweenTwoOpensOfOneFile) {
   EXPECT_TRUE((*b)->Lock(true).IsLocked());
 }
 
+// A scratch file is always a new file: an exclusive create of a name that
+// is a link (to a file, or to none) fails and writes nothing through it,
+// and the whole-file helpers never touch a file of a scratch-like name.
+TEST(HostFileSystem, ExclusiveCreatesNeverFollowALink) {
+  ScopedTempDir dir, outside;
+  FileSystem& fs = HostFileSystem();
+  const std::string there = outside.File("there"), none = outside.File("none");
+  ASSERT_TRUE(WriteNewFile(fs, there, "outside").ok());
+  ASSERT_EQ(::symlink(there.c_str(), dir.File("to_file").c_str()), 0);
+  ASSERT_EQ(::symlink(none.c_str(), dir.File("to_none").c_str()), 0);
+  for (const char* name : {"to_file", "to_none"}) {
+    EXPECT_FALSE(fs.Open(dir.File(name), OpenMode::kCreateExclusive).ok()) << name;
+    EXPECT_FALSE(WriteNewFile(fs, dir.File(name), "scratch").ok()) << name;
+  }
+  EXPECT_EQ(*ReadWholeFile(fs, there), "outside");
+  EXPECT_FALSE(fs.Exists(none));
+  // A file of the name the helpers once used is neither read nor replaced.
+  const std::string p = dir.File("x");
+  ASSERT_EQ(::symlink(there.c_str(), (p + ".tmp").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(fs, p, "new").ok());
+  EXPECT_EQ(*ReadWholeFile(fs, p), "new");
+  EXPECT_EQ(*ReadWholeFile(fs, there), "outside");
+  auto names = fs.List(dir.path());
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"to_file", "to_none", "x", "x.tmp"}));
+}
+
 TEST(HostFileSystem, ReadWriteTruncateRenameListAndSpace) {
   ScopedTempDir dir;
   FileSystem& fs = HostFileSystem();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "faulty_file_system.h"
@@ -131,6 +132,96 @@ TEST(WorkAreaPack, MemoScansSeeRewrittenTexts) {
     ASSERT_TRUE(db.Goto(r).ok());
     EXPECT_EQ(*db.GetMemo("TXT"), want[r]) << r;
   }
+}
+
+// ---- Rewrites put in place by the caller ---------------------------------------
+
+// Names every scratch file "S." + the file's name, in its directory.
+class PrefixNamer final : public ScratchNamer {
+ public:
+  std::string ScratchFor(const std::string& path) override {
+    const std::size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "S." + path.substr(slash + 1);
+  }
+};
+
+std::vector<std::string> Names(MemFileSystem& mem) {
+  std::vector<std::string> names = *mem.List("/d");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WorkAreaAside, PackAsideWritesOnlyTheNamersFilesUntilTheCallerPutsThemInPlace) {
+  MemFileSystem mem;
+  ASSERT_TRUE(mem.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(mem, 12).ok());
+  Workspace db(mem);
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  ASSERT_TRUE(db.IndexOn("rnum", "/d/RECIPES.NTX").ok());
+  ASSERT_TRUE(db.Goto(4).ok());
+  ASSERT_TRUE(db.Delete().ok());
+  const std::map<std::string, std::string> old = {
+      {"RECIPES.DBF", *mem.FileContents("/d/RECIPES.DBF")},
+      {"RECIPES.DBT", *mem.FileContents("/d/RECIPES.DBT")},
+      {"RECIPES.NTX", *mem.FileContents("/d/RECIPES.NTX")}};
+  ASSERT_TRUE(db.Goto(7).ok());
+  PrefixNamer namer;
+  std::vector<FileMove> moves;
+  // Leaves out record 4 (marked) and record 9 (refused).
+  ASSERT_TRUE(db.PackAside(namer, &moves, [](std::uint32_t r, std::string_view) { return r != 9; }).ok());
+  EXPECT_EQ(moves, (std::vector<FileMove>{{"/d/S.RECIPES.NTX", "/d/RECIPES.NTX"},
+                                          {"/d/S.RECIPES.DBT", "/d/RECIPES.DBT"},
+                                          {"/d/S.RECIPES.DBF", "/d/RECIPES.DBF"}}));
+  // The area goes on with the old files meanwhile, the pointer where it was.
+  for (const auto& [name, bytes] : old) EXPECT_EQ(*mem.FileContents("/d/" + name), bytes) << name;
+  EXPECT_EQ(db.Recno(), 7u);
+  EXPECT_EQ(db.LastRec(), 12u);
+  // A second table rewrite while one is pending is refused.
+  std::vector<FileMove> more;
+  EXPECT_TRUE(db.ZapAside(namer, &more).IsInvalidArgument());
+  EXPECT_TRUE(more.empty());
+
+  ASSERT_TRUE(RenameAll(mem, moves).ok());
+  ASSERT_TRUE(db.TakeRewritten().ok());
+  EXPECT_EQ(Names(mem), (std::vector<std::string>{"RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX"}));
+  EXPECT_EQ(db.LastRec(), 10u);
+  // The new index is open and kept: a new record enters it.
+  ASSERT_TRUE(db.AppendBlank().ok());
+  ASSERT_TRUE(db.ReplaceNum("RNUM", 99).ok());
+  EXPECT_TRUE(*db.Seek(Value::Number(99)));
+  EXPECT_EQ(db.Recno(), 11u);
+  EXPECT_TRUE(*db.Seek(Value::Number(10)));
+  EXPECT_EQ(db.Recno(), 8u);  // 10 was record 10, now two records lower
+  EXPECT_FALSE(*db.Seek(Value::Number(9)));
+  ASSERT_TRUE(db.Goto(3).ok());
+  EXPECT_EQ(db.GetMemo("TXT")->rfind("Text of recipe 3", 0), 0u);
+}
+
+TEST(WorkAreaAside, AFailedRewriteAndAClosedAreaLeaveNothingOfTheirOwn) {
+  MemFileSystem mem;
+  ASSERT_TRUE(mem.MakeDir("/d").ok());
+  ASSERT_TRUE(MakeRecipes(mem, 12).ok());
+  Workspace db(mem);
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  ASSERT_TRUE(db.IndexOn("rnum", "/d/RECIPES.NTX").ok());
+  PrefixNamer namer;
+  std::vector<FileMove> moves;
+  // A file at the table's scratch name: refused, nothing else left.
+  mem.SetFile("/d/S.RECIPES.DBF", "theirs");
+  EXPECT_FALSE(db.PackAside(namer, &moves).ok());
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(*mem.FileContents("/d/S.RECIPES.DBF"), "theirs");
+  EXPECT_EQ(Names(mem), (std::vector<std::string>{"RECIPES.DBF", "RECIPES.DBT", "RECIPES.NTX", "S.RECIPES.DBF"}));
+  ASSERT_TRUE(mem.Remove("/d/S.RECIPES.DBF").ok());
+  // Written, then the area closed without taking them: the files stay the
+  // caller's, and the old table opens as it was.
+  ASSERT_TRUE(db.IndexAside("name", "/d/NAMES.NTX", namer, &moves).ok());
+  EXPECT_EQ(moves, (std::vector<FileMove>{{"/d/S.NAMES.NTX", "/d/NAMES.NTX"}}));
+  db.CloseArea();
+  EXPECT_TRUE(mem.Exists("/d/S.NAMES.NTX"));
+  EXPECT_FALSE(mem.Exists("/d/NAMES.NTX"));
+  ASSERT_TRUE(db.Use("/d/RECIPES.DBF").ok());
+  EXPECT_EQ(db.LastRec(), 12u);
 }
 
 // ---- Fault loops ------------------------------------------------------------------
