@@ -16,7 +16,9 @@
 // cmd_NAME.cpp each).
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <map>
 #include <optional>
 #include <span>
@@ -27,7 +29,12 @@
 
 #include "calendar/date.h"
 #include "core/session.h"
+#include "data/scratch_table.h"
 #include "menus/day_range.h"
+#include "console/headless.h"
+#include "xbase/dos_fs.h"
+#include "xbase/file_system.h"
+#include "xbase/work_area.h"
 
 namespace pantrix::cli {
 
@@ -35,6 +42,9 @@ namespace pantrix::cli {
 struct Output {
   std::string out;  // standard output
   std::string err;  // standard error
+  // When set, large results (ResultWriter) go straight into it instead of
+  // `out` (main() sets standard output).
+  std::FILE* stream = nullptr;
 };
 
 // A running command: the Session over the saved settings (started without
@@ -67,6 +77,30 @@ struct Command {
 std::span<const Command* const> Commands();
 // The command named `name`, or nullptr.
 const Command* FindCommand(std::string_view name);
+
+// A Session without a screen over the host directory `host_cwd`, as a
+// command runs in: a headless console (a wait for a key that can never
+// come ends the command), the DOS layer, six work areas, Session::unattended
+// set.  The globals are those of Globals{} until the start-up (or a copy).
+class CommandSession {
+ public:
+  explicit CommandSession(const std::string& host_cwd);
+  ~CommandSession();
+  CommandSession(const CommandSession&) = delete;
+  CommandSession& operator=(const CommandSession&) = delete;
+
+  Session& s() { return s_; }
+  std::string& printout() { return printout_; }
+
+ private:
+  std::unique_ptr<console::HeadlessBackend> backend_;
+  std::unique_ptr<console::Console> con_;
+  xbase::DosFileSystem fs_;
+  xbase::Workspace db_;
+  Session s_;
+  Unattended unattended_;
+  std::string printout_;
+};
 
 // Runs `pantrix args...` for a first argument that names a command (or is
 // "help") with `host_cwd` as the current directory.  Returns the exit
@@ -126,12 +160,42 @@ void UseRecipeFile(Session& s, std::string_view name);
 // there), sorted as the file picker sorts them.
 std::vector<std::string> RecipeFileNames(Session& s);
 
-// Writes `bytes` to the host file `path` (replacing it) whole: into a
-// scratch name beside it, synced, then renamed over it.  Failure naming the
-// path on any error (the file then is as it was).  A name the system keeps
-// its data in (IsOwnFile) is refused.  A character device or a pipe
-// (/dev/stdout, a FIFO) is written to as it is, never replaced; any other
-// kind of file that is not a plain file or a link is refused.
+// A command's result, written as it is made: to standard output, or to
+// the host file `path` (replacing it) whole -- into a scratch name beside
+// it, synced, then renamed over it by Finish (dropped when the command
+// fails before that: the file then is as it was).  Failure naming the path
+// on any error.  A name the system keeps its data in (IsOwnFile) is
+// refused.  A character device or a pipe (/dev/stdout, a FIFO) is written
+// to as it is, never replaced; any other kind of file that is not a plain
+// file or a link is refused.
+class ResultWriter {
+ public:
+  ResultWriter(Session& s, Output& io, const std::optional<std::string>& path);
+  ~ResultWriter();
+  ResultWriter(const ResultWriter&) = delete;
+  ResultWriter& operator=(const ResultWriter&) = delete;
+
+  // Bytes to add; held and written in blocks.
+  std::string& buffer() { return held_; }
+  // Writes what is held when it is a block or more.
+  void Flush(bool all = false);
+  void Finish();
+
+ private:
+  void Put(std::string_view bytes);
+
+  Session& s_;
+  Output& io_;
+  std::string path_;                        // as given; "" for standard output
+  int fd_ = -1;                             // a device or pipe
+  std::unique_ptr<ScratchTable> scratch_;   // a file
+  std::unique_ptr<xbase::File> file_;
+  std::string scratch_path_, target_;
+  std::uint64_t offset_ = 0;
+  std::string held_;
+};
+
+// ResultWriter for `bytes` at once.
 void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes);
 
 // `text` (UTF-8) with every CR LF as LF.

@@ -165,45 +165,90 @@ void UseRecipeFile(Session& s, std::string_view name) {
   }
 }
 
-void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes) {
-  constexpr std::string_view kProc = "PANTRIX";
-  const std::string target = path.starts_with('/') ? path : s.fs.host_cwd() + "/" + path;
-  if (path.empty() || path.ends_with('/') || s.fs.IsDirectory(target)) throw Failure(path + " is a directory");
+namespace {
+constexpr std::string_view kWriterProc = "PANTRIX";
+constexpr std::size_t kResultBlock = 1 << 20;
+
+[[noreturn]] void CannotWrite(const std::string& path, int error) {
+  throw Failure("cannot write " + path + ": " + std::strerror(error));
+}
+}  // namespace
+
+ResultWriter::ResultWriter(Session& s, Output& io, const std::optional<std::string>& path) : s_(s), io_(io) {
+  held_.reserve(kResultBlock + kResultBlock / 4);
+  if (!path) return;
+  path_ = *path;
+  const std::string target = path_.starts_with('/') ? path_ : s.fs.host_cwd() + "/" + path_;
+  if (path_.empty() || path_.ends_with('/') || s.fs.IsDirectory(target)) throw Failure(path_ + " is a directory");
   // A device or a pipe (/dev/stdout, a FIFO) is written to, never replaced.
   const xbase::Result<std::string> host = s.fs.HostPath(target);
   struct stat st;
   if (host.ok() && ::lstat(host.value().c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) throw Failure(path + " is not a file");
-    const int fd = ::open(host.value().c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure("cannot write " + path + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int error = errno;
-        ::close(fd);
-        throw Failure("cannot write " + path + ": " + std::strerror(error));
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) throw Failure("cannot write " + path + ": " + std::strerror(errno));
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) throw Failure(path_ + " is not a file");
+    fd_ = ::open(host.value().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) CannotWrite(path_, errno);
     return;
   }
-  if (IsOwnFile(s, target)) throw Failure(path + " holds PANTRIX data and may not be replaced");
+  if (IsOwnFile(s, target)) throw Failure(path_ + " holds PANTRIX data and may not be replaced");
   const std::size_t slash = target.find_last_of('/');
-  if (!s.fs.IsDirectory(slash == 0 ? "/" : target.substr(0, slash))) {
-    throw Failure("no directory for " + path);
+  if (!s.fs.IsDirectory(slash == 0 ? "/" : target.substr(0, slash))) throw Failure("no directory for " + path_);
+  target_ = target;
+  scratch_ = std::make_unique<ScratchTable>(s, kWriterProc, target);
+  scratch_path_ = scratch_->With(".TXT");
+  xbase::Result<std::unique_ptr<xbase::File>> file = s.fs.Open(scratch_path_, xbase::OpenMode::kCreateExclusive);
+  if (!file.ok()) throw Failure("cannot write " + path_ + ": " + file.status().ToString());
+  file_ = std::move(file).value();
+}
+
+ResultWriter::~ResultWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  file_.reset();  // an unfinished scratch file goes with its ScratchTable
+}
+
+void ResultWriter::Put(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (fd_ >= 0) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) CannotWrite(path_, errno);
+      done += static_cast<std::size_t>(n);
+    }
+  } else if (file_) {
+    const xbase::Status written = file_->WriteAt(offset_, bytes);
+    if (!written.ok()) throw Failure("cannot write " + path_ + ": " + written.ToString());
+    offset_ += bytes.size();
+  } else if (io_.stream != nullptr) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), io_.stream) != bytes.size()) CannotWrite("standard output", errno);
+  } else {
+    io_.out.append(bytes);
   }
-  ScratchTable scratch(s, kProc, target);
-  const std::string from = scratch.With(".TXT");
-  {
-    xbase::Result<std::unique_ptr<xbase::File>> file = s.fs.Open(from, xbase::OpenMode::kCreateExclusive);
-    if (!file.ok()) throw Failure("cannot write " + path + ": " + file.status().ToString());
-    const xbase::Status written = file.value()->WriteAt(0, bytes);
-    if (!written.ok()) throw Failure("cannot write " + path + ": " + written.ToString());
+}
+
+void ResultWriter::Flush(bool all) {
+  if (!all && held_.size() < kResultBlock) return;
+  Put(held_);
+  held_.clear();
+}
+
+void ResultWriter::Finish() {
+  Flush(true);
+  if (fd_ >= 0) {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) CannotWrite(path_, errno);
+  } else if (file_) {
+    file_.reset();
+    scratch_->Commit(kWriterProc, {{scratch_path_, target_}});
   }
-  scratch.Commit(kProc, {{from, target}});
+}
+
+void WriteOutputFile(Session& s, const std::string& path, std::string_view bytes) {
+  Output none;
+  ResultWriter w(s, none, path);
+  w.buffer().append(bytes);
+  w.Finish();
 }
 
 std::string WithLf(std::string_view text) {

@@ -26,7 +26,8 @@ int RunExport(Run& run, const std::vector<std::string>& args) {
     Check(s, kProc, s.db.GoTop());
     if (s.db.Eof()) throw Failure("There are no TAGGED recipes.");
   }
-  std::string out;
+  ResultWriter writer(s, run.io, a.value("--output"));
+  std::string& out = writer.buffer();
   bool first = true;
   RecipeFields r;
   for (; !s.db.Eof(); Check(s, kProc, s.db.Skip())) {
@@ -40,13 +41,10 @@ int RunExport(Run& run, const std::vector<std::string>& args) {
       AppendMealMaster(out, r);
     }
     first = false;
+    writer.Flush();
   }
   s.db.CloseAll();
-  if (const std::optional<std::string> path = a.value("--output")) {
-    WriteOutputFile(s, *path, out);
-  } else {
-    run.io.out += out;
-  }
+  writer.Finish();
   return 0;
 }
 

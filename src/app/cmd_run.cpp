@@ -61,15 +61,10 @@ int Help(const std::vector<std::string>& args, Output& io) {
 }
 
 int RunIn(const Command& c, const std::vector<std::string>& args, const std::string& host_cwd, Output& io) {
-  console::HeadlessBackend backend;
-  console::Console con(backend);
-  xbase::DosFileSystem fs(xbase::HostFileSystem(), host_cwd);
-  xbase::Workspace db(fs);
-  Session s{con, fs, db, {}};
-  Unattended unattended;
-  std::string printout;
-  unattended.printout = &printout;
-  s.unattended = &unattended;
+  CommandSession session(host_cwd);
+  Session& s = session.s();
+  xbase::Workspace& db = s.db;
+  console::Console& con = s.con;
   const std::string who = "pantrix " + std::string(c.name) + ": ";
   try {
     StartUpWithoutScreen(s);
@@ -98,6 +93,18 @@ int RunIn(const Command& c, const std::vector<std::string>& args, const std::str
 }
 
 }  // namespace
+
+CommandSession::CommandSession(const std::string& host_cwd)
+    : backend_(std::make_unique<console::HeadlessBackend>()),
+      con_(std::make_unique<console::Console>(*backend_)),
+      fs_(xbase::HostFileSystem(), host_cwd),
+      db_(fs_),
+      s_{*con_, fs_, db_, {}} {
+  unattended_.printout = &printout_;
+  s_.unattended = &unattended_;
+}
+
+CommandSession::~CommandSession() { db_.CloseAll(); }
 
 bool IsCommand(std::string_view first) { return first == "help" || FindCommand(first) != nullptr; }
 

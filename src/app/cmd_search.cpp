@@ -1,6 +1,10 @@
 // pantrix search: the recipe viewer's search (F) over one recipe file or
 // every recipe file of the recipe directory.
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cmd.h"
@@ -52,6 +56,45 @@ void SearchFile(Session& s, const std::string& file, const SearchTexts& texts, s
   }
 }
 
+// The matches of every file of `files`, in that order.  Several files are
+// searched at once, each in a session of its own with the globals of `s`
+// (one table engine per thread); the first failure, in file order, is the
+// command's.
+std::vector<Match> SearchFiles(Session& s, const std::vector<std::string>& files, const SearchTexts& texts) {
+  std::vector<std::vector<Match>> found(files.size());
+  std::vector<std::exception_ptr> failed(files.size());
+  const unsigned threads = std::min<unsigned>(static_cast<unsigned>(files.size()),
+                                              std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < files.size(); ++i) SearchFile(s, files[i], texts, found[i]);
+  } else {
+    std::atomic<std::size_t> next{0};
+    const Globals globals = s.g;
+    const std::string cwd = s.fs.host_cwd();
+    const auto work = [&] {
+      CommandSession session(cwd);
+      session.s().g = globals;
+      for (std::size_t i; (i = next++) < files.size();) {
+        try {
+          SearchFile(session.s(), files[i], texts, found[i]);
+        } catch (...) {
+          failed[i] = std::current_exception();
+          session.s().db.CloseAll();
+        }
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+  std::vector<Match> all;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (failed[i]) std::rethrow_exception(failed[i]);
+    for (Match& m : found[i]) all.push_back(std::move(m));
+  }
+  return all;
+}
+
 int RunSearch(Run& run, const std::vector<std::string>& args) {
   const Args a(args, {"--name", "--main", "--source", "--text", "--file"}, {"--all", "--json"});
   if (!a.operands().empty()) throw UsageError("unexpected " + a.operands()[0]);
@@ -66,8 +109,7 @@ int RunSearch(Run& run, const std::vector<std::string>& args) {
   } else {
     files.push_back(a.value("--file").value_or("RECIPES"));
   }
-  std::vector<Match> matches;
-  for (const std::string& file : files) SearchFile(run.s, file, texts, matches);
+  std::vector<Match> matches = SearchFiles(run.s, files, texts);
 
   std::string& out = run.io.out;
   if (a.flag("--json")) {

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && pantrix::cli::IsCommand(args[0])) {
     // A command of the command line: no terminal at all.
     pantrix::cli::Output io;
+    io.stream = stdout;
     const int status = pantrix::cli::RunCommand(args, xbase::DosFileSystem::HostCurrentDirectory(), io);
     const bool out_ok = Put(stdout, io.out) && std::fflush(stdout) == 0;
     (void)Put(stderr, io.err);

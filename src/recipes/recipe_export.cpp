@@ -32,13 +32,16 @@ void AppendHeader(std::string& out, std::string_view marker, std::string_view va
 }  // namespace
 
 void AppendTextAsUtf8(std::string& out, std::string_view cp437) {
+  // Runs of ASCII (and the control codes, kept) go as they are; only the
+  // characters from 127 up are converted.
   std::size_t from = 0;
-  for (std::size_t i = 0; i <= cp437.size(); ++i) {
-    if (i < cp437.size() && static_cast<unsigned char>(cp437[i]) >= 0x20) continue;
-    console::AppendCp437AsUtf8(out, cp437.substr(from, i - from));
-    if (i < cp437.size()) out += cp437[i];
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    if (static_cast<unsigned char>(cp437[i]) < 0x7F) continue;
+    out.append(cp437.substr(from, i - from));
+    console::AppendCp437AsUtf8(out, cp437.substr(i, 1));
     from = i + 1;
   }
+  out.append(cp437.substr(from));
 }
 
 void AppendRecipeText(std::string& out, const RecipeFields& r, bool first) {
