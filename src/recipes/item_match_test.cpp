@@ -170,10 +170,11 @@ struct Labelled {
   std::string line;
 };
 
-// tests/fixtures/matcher/lines.txt: "LABEL<tab>LINE", LABEL an item number,
-// several joined by "|", or 0.
-std::vector<Labelled> FixtureLines() {
-  std::istringstream in(xbase::FixtureBytes("matcher/lines.txt"));
+// tests/fixtures/matcher/lines.txt (the set the matcher's word lists were
+// settled on) and heldout.txt (lines written afterwards): "LABEL<tab>LINE",
+// LABEL an item number, several joined by "|", or 0.
+std::vector<Labelled> FixtureLines(const std::string& name) {
+  std::istringstream in(xbase::FixtureBytes("matcher/" + name));
   std::vector<Labelled> out;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -189,21 +190,24 @@ std::vector<Labelled> FixtureLines() {
   return out;
 }
 
-TEST(ItemMatch, PrecisionAndRecallOnTheLabelledSet) {
-  const std::vector<MasterRow> rows = FixtureMasterList();
-  const std::vector<Labelled> lines = FixtureLines();
-  ASSERT_GE(rows.size(), 150U + kCategoryCount);
-  ASSERT_GE(lines.size(), 200U);
-  const ItemMatcher matcher(rows);
-  int made = 0, right = 0, naming = 0, found = 0;
+struct Figures {
+  int lines = 0, naming = 0, made = 0, right = 0;
+  double precision() const { return made == 0 ? 0 : static_cast<double>(right) / made; }
+  double recall() const { return naming == 0 ? 0 : static_cast<double>(right) / naming; }
+};
+
+// Precision: codes right among codes made; recall: codes right among the
+// lines that name an item of the list.  Wrong codes and misses are printed.
+Figures Measure(const ItemMatcher& matcher, const std::vector<Labelled>& lines) {
+  Figures f;
   for (const Labelled& l : lines) {
+    ++f.lines;
     const ItemMatch m = matcher.Match(l.line);
-    if (!l.right.empty()) ++naming;
+    if (!l.right.empty()) ++f.naming;
     if (m) {
-      ++made;
+      ++f.made;
       if (l.right.count(m.itemno) != 0) {
-        ++right;
-        ++found;
+        ++f.right;
       } else {
         std::printf("  wrong %d (%.2f): %s\n", m.itemno, m.score, l.line.c_str());
       }
@@ -211,14 +215,31 @@ TEST(ItemMatch, PrecisionAndRecallOnTheLabelledSet) {
       std::printf("  missed %d: %s\n", *l.right.begin(), l.line.c_str());
     }
   }
-  const double precision = made == 0 ? 0 : static_cast<double>(right) / made;
-  const double recall = naming == 0 ? 0 : static_cast<double>(found) / naming;
-  std::printf("  %zu lines, %d naming an item; %d codes made, %d right: precision %.3f, recall %.3f\n",
-              lines.size(), naming, made, right, precision, recall);
-  RecordProperty("precision", std::to_string(precision));
-  RecordProperty("recall", std::to_string(recall));
-  EXPECT_GE(precision, 0.97);
-  EXPECT_GE(recall, 0.9);
+  return f;
+}
+
+TEST(ItemMatch, PrecisionAndRecallOnTheLabelledSets) {
+  const std::vector<MasterRow> rows = FixtureMasterList();
+  ASSERT_GE(rows.size(), 150U + kCategoryCount);
+  const ItemMatcher matcher(rows);
+  Figures all;
+  for (const char* name : {"lines.txt", "heldout.txt"}) {
+    const std::vector<Labelled> lines = FixtureLines(name);
+    ASSERT_GE(lines.size(), 100U) << name;
+    const Figures f = Measure(matcher, lines);
+    std::printf("  %s: %d lines, %d naming an item; %d codes made, %d right: precision %.3f, recall %.3f\n", name,
+                f.lines, f.naming, f.made, f.right, f.precision(), f.recall());
+    all.lines += f.lines;
+    all.naming += f.naming;
+    all.made += f.made;
+    all.right += f.right;
+  }
+  std::printf("  both: %d lines: precision %.3f, recall %.3f\n", all.lines, all.precision(), all.recall());
+  RecordProperty("precision", std::to_string(all.precision()));
+  RecordProperty("recall", std::to_string(all.recall()));
+  EXPECT_GE(all.lines, 200);
+  EXPECT_GE(all.precision(), 0.97);
+  EXPECT_GE(all.recall(), 0.9);
 }
 
 }  // namespace
