@@ -4,17 +4,18 @@
 // against, run on the same files in the same process:
 //   drawing one recipe (+, -, G)        one frame, 16 ms
 //   header search / instructions search one read of the .DBF / .DBT, and grep -c -i
+//                                       (its count read from a pipe: GNU grep
+//                                       stops at the first match when its
+//                                       output is /dev/null)
 //   contents page / all recipes to file writing its bytes at once / one read of the .DBT
 //                                       (and the floor: that read plus writing the file at once)
 //   delete (pack and renumber)          the engine's PACK alone, and one read
 //                                       and one synced write of the files
 //                                       the delete produces
-// Every benchmark reports the process's peak resident memory (maxrss_MiB);
-// run one size per process to compare them:
-//   recipe_viewer_bench --benchmark_filter='/1000'
-//   recipe_viewer_bench --benchmark_filter='/9999'
+// Every benchmark reports its own peak resident memory (peak_rss_MiB: the
+// high-water mark reset after the files are made and opened, before the
+// timed runs), so the figures at 1,000 and 9,999 recipes compare directly.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_memory.h"
 #include "console/keys.h"
 #include "console/memo_edit.h"
 #include "core/fill_names.h"
@@ -43,12 +45,6 @@ namespace pantrix {
 namespace {
 
 namespace rf = recipe_file;
-
-double MaxRssMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 // Instructions of 1 to 4 KiB: lines of cooking words, a rare word now and
 // then so that searches find a few recipes.
@@ -143,7 +139,8 @@ void IdleGap() {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void Report(benchmark::State& state) { state.counters["maxrss_MiB"] = MaxRssMiB(); }
+// The peak of the runs that follow a ResetPeak (bench_memory.h).
+void Report(benchmark::State& state) { state.counters["peak_rss_MiB"] = bench_memory::PeakMiB(); }
 
 // +, -, G: going to a recipe and drawing it (record, memo, wrap, screen,
 // the highlighted field again), spread over the whole file.
@@ -153,6 +150,7 @@ void BM_DrawRecipe(benchmark::State& state) {
   d.Open();
   Session& s = d.s();
   int k = 0;
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     k = (k + 997) % n;
     (void)s.db.Goto(static_cast<std::uint32_t>(k + 1));
@@ -173,6 +171,7 @@ void Search(benchmark::State& state, const std::string& form) {
   d.Open();
   Session& s = d.s();
   std::vector<std::string> slots(s.db.LastRec());
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     for (std::string& slot : slots) slot.clear();  // as VIEW_REC empties them before each search
     d.t.keys().Type(form);
@@ -188,6 +187,7 @@ BENCHMARK(BM_SearchInstructions)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillise
 
 void ReadAtOnce(benchmark::State& state, const char* name) {
   RecipeDir& d = Dir(static_cast<int>(state.range(0)));
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File(name));
     benchmark::DoNotOptimize(bytes);
@@ -200,10 +200,28 @@ void BM_ReadDbtAtOnce(benchmark::State& state) { ReadAtOnce(state, "RECIPES.DBT"
 BENCHMARK(BM_ReadDbfAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDbtAtOnce)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
+// grep -c -i over the memo file, its count read from a pipe as a caller
+// would read it.  (With its output on /dev/null GNU grep knows nobody reads
+// the count and stops at the first match.)  The peak is this process's; grep
+// runs in its own.
 void BM_GrepDbt(benchmark::State& state) {
   RecipeDir& d = Dir(static_cast<int>(state.range(0)));
-  const std::string command = "grep -c -i SAFFRON '" + d.File("RECIPES.DBT") + "' > /dev/null";
-  for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+  const std::string command = "grep -c -i SAFFRON '" + d.File("RECIPES.DBT") + "'";
+  long matches = 0;
+  bench_memory::ResetPeak();
+  for (auto _ : state) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+      state.SkipWithError("popen");
+      return;
+    }
+    char count[32] = {};
+    if (std::fgets(count, sizeof count, pipe) == nullptr) count[0] = '\0';
+    ::pclose(pipe);
+    matches = std::atol(count);
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["matching_lines"] = static_cast<double>(matches);
   Report(state);
 }
 BENCHMARK(BM_GrepDbt)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
@@ -215,6 +233,7 @@ void PrintToFile(benchmark::State& state, char what) {
   d.Open();
   Session& s = d.s();
   std::uint64_t bytes = 0;
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     d.t.keys().Type(std::string("F\r") + what);
     benchmark::DoNotOptimize(MPRN_REC(s));
@@ -252,6 +271,7 @@ void WriteNewFileAtOnce(benchmark::State& state, RecipeDir& d, const std::string
 void BM_WriteContentsBytesAtOnce(benchmark::State& state) {
   RecipeDir& d = Dir(static_cast<int>(state.range(0)));
   const std::string bytes(static_cast<std::size_t>(state.range(0)) * 59 + 100, 'x');
+  bench_memory::ResetPeak();
   for (auto _ : state) WriteNewFileAtOnce(state, d, bytes);
   Report(state);
 }
@@ -272,6 +292,7 @@ void BM_ReadDbtAndWriteAllBytesAtOnce(benchmark::State& state) {
   s.db.CloseArea();
   const std::string bytes(d.Size("R1.TXT"), 'x');
   std::remove(d.File("R1.TXT").c_str());
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     auto memo = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File("RECIPES.DBT"));
     benchmark::DoNotOptimize(memo);
@@ -288,6 +309,7 @@ void Delete(benchmark::State& state, bool viewer) {
   const int n = static_cast<int>(state.range(0));
   RecipeDir& d = Dir(n);
   Session& s = d.s();
+  bench_memory::ResetPeak();
   for (auto _ : state) {
     state.PauseTiming();
     d.Restore();

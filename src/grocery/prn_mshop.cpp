@@ -1,5 +1,6 @@
 #include "grocery/prn_mshop.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,26 +10,34 @@
 #include "ui/error_report.h"
 #include "ui/output.h"
 #include "ui/pickers.h"
+#include "xbase/dbf.h"
 
 namespace pantrix {
 namespace {
 
 constexpr std::string_view kProc = "PRN_MSHOP";
 
-// A number without leading blanks: whole, or with two decimals (rounded
-// half away from zero).
-std::string Whole(double value) { return std::to_string(std::lround(value)); }
-
-std::string TwoDecimals(double value) {
-  const long cents = std::lround(value * 100);
-  const long whole = std::labs(cents) / 100, part = std::labs(cents) % 100;
-  return (cents < 0 ? "-" : "") + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
+// A number without leading blanks appended to `line`: whole, or with two
+// decimals (rounded half away from zero).
+void AppendWhole(std::string& line, double value) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, std::lround(value)).ptr;
+  line.append(buf, end);
 }
 
-// `text` placed at column `col` of `line` (blanks up to it).
-void Place(std::string& line, std::size_t col, std::string_view text) {
+void AppendTwoDecimals(std::string& line, double value) {
+  const long cents = std::lround(value * 100);
+  const long whole = std::labs(cents) / 100, part = std::labs(cents) % 100;
+  if (cents < 0) line += '-';
+  AppendWhole(line, static_cast<double>(whole));
+  line += '.';
+  line += static_cast<char>('0' + part / 10);
+  line += static_cast<char>('0' + part % 10);
+}
+
+// Blanks up to column `col` of `line`.
+void PadTo(std::string& line, std::size_t col) {
   if (line.size() < col) line.resize(col, ' ');
-  line.append(text);
 }
 
 PrintoutSpec MasterListSpec(std::uint64_t space) {
@@ -58,32 +67,45 @@ std::uint64_t MasterListFileSpace(std::uint32_t n) {
 int PRN_MSHOP(Session& s, int which) {
   Check(s, kProc, s.db.GoBottom());
   const std::uint64_t space = MasterListFileSpace(s.db.Eof() ? 0 : s.db.Recno());
-  return RunPrintout(s, which, MasterListSpec(space), [&s](Printout& p) {
+  // One pass over the visible records in index order (ScanInOrder: the
+  // pointer stays; the browse puts it back anyway), the fields read from
+  // each record's bytes at places found once, every row built in one buffer.
+  const xbase::RecordLayout layout(s.db.Fields());
+  const int itemno_at = layout.Find(masshop_table::ITEMNO);
+  const int descrip_at = layout.Find(masshop_table::DESCRIP);
+  const int unitsize_at = layout.Find(masshop_table::UNITSIZE);
+  const int unprice_at = layout.Find(masshop_table::UNPRICE);
+  const int mult_at = layout.Find(masshop_table::MULT);
+  return RunPrintout(s, which, MasterListSpec(space), [&](Printout& p) {
     p.set_row(2);  // the first category row skips to row 3
-    Check(s, kProc, s.db.GoTop());
-    while (!s.db.Eof()) {
-      const double itemno = Check(s, kProc, s.db.GetNum(masshop_table::ITEMNO));
-      const std::string descrip = Check(s, kProc, s.db.GetStr(masshop_table::DESCRIP));
+    std::string line;
+    Check(s, kProc, s.db.ScanInOrder([&](std::uint32_t, std::string_view record) {
+      const double itemno = layout.Number(record, itemno_at);
       // Each row goes out as one piece, its fields at their columns.
-      std::string line;
+      line.clear();
       if (IsCategoryRow(static_cast<int>(itemno))) {
         p.set_row(p.row() + 1);
-        Place(line, 5, Whole(itemno));
-        Place(line, 11, descrip);
+        PadTo(line, 5);
+        AppendWhole(line, itemno);
+        PadTo(line, 11);
+        line.append(layout.Raw(record, descrip_at));
         p.Write(0, line);
         p.set_row(p.row() + 2);
       } else {
-        Place(line, 0, Whole(itemno));
-        Place(line, 7, descrip);
-        Place(line, 49, Check(s, kProc, s.db.GetStr(masshop_table::UNITSIZE)));
-        Place(line, 66, TwoDecimals(Check(s, kProc, s.db.GetNum(masshop_table::UNPRICE))));
-        Place(line, 73, Check(s, kProc, s.db.GetBool(masshop_table::MULT)) ? "Y" : "N");
+        AppendWhole(line, itemno);
+        PadTo(line, 7);
+        line.append(layout.Raw(record, descrip_at));
+        PadTo(line, 49);
+        line.append(layout.Raw(record, unitsize_at));
+        PadTo(line, 66);
+        AppendTwoDecimals(line, layout.Number(record, unprice_at));
+        PadTo(line, 73);
+        line += layout.Logical(record, mult_at) ? 'Y' : 'N';
         p.Write(0, line);
         p.set_row(p.row() + 1);
       }
-      Check(s, kProc, s.db.Skip());
-      if (!p.BreakIfFull()) return;
-    }
+      return p.BreakIfFull();
+    }));
   });
 }
 

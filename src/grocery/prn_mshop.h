@@ -13,8 +13,10 @@ namespace pantrix {
 std::uint64_t MasterListFileSpace(std::uint32_t n);
 
 // PRN_MSHOP(which): which = 1 printer, 2 file, 3 screen (WCH_DEV).  Expects
-// MASSHOP.DBF in the current area ordered by ITEMNO.NTX; starts from the top
-// and leaves the pointer where the printing stopped.  Under the heading
+// MASSHOP.DBF in the current area ordered by ITEMNO.NTX; prints its visible
+// records from the top in that order, in one pass that does not move the
+// pointer (left on the last record, where the free-space figure took it;
+// the callers put it back or close the table).  Under the heading
 // "MASTER GROCERY LIST", with m the margin (printer 6, file 0, screen 2):
 //   a category row between blank rows: its number at m + 5, its DESCRIP at
 //     m + 11 (the first one on row 3);

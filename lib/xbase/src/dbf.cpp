@@ -349,10 +349,13 @@ int RecordLayout::Find(std::string_view name) const {
 
 double RecordLayout::Number(std::string_view record, int i) const { return ParseNumber(Raw(record, i)); }
 
-bool Table::GetLogical(int i) const {
-  const char c = Raw(i)[0];
-  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
-}
+namespace {
+bool IsTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
+}  // namespace
+
+bool RecordLayout::Logical(std::string_view record, int i) const { return IsTrue(Raw(record, i)[0]); }
+
+bool Table::GetLogical(int i) const { return IsTrue(Raw(i)[0]); }
 
 calendar::Date Table::GetDate(int i) const {
   return calendar::FromDtos(Raw(i)).value_or(calendar::Date());

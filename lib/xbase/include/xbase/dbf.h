@@ -82,6 +82,8 @@ class RecordLayout {
   }
   // Field i as a number, as Table::GetNumber reads it (blank or unreadable: 0).
   double Number(std::string_view record, int i) const;
+  // Field i as a logical, as Table::GetLogical reads it (T, t, Y or y: true).
+  bool Logical(std::string_view record, int i) const;
 
  private:
   std::vector<FieldDef> fields_;
