@@ -23,9 +23,16 @@ int RunSendMenus(Run& run, const std::vector<std::string>& args) {
   RequireSystemTables(s, {1, 2, 3, 4});
   std::string messages;
   s.unattended->messages = &messages;
-  menu_table::Open(s, kProc);
   SentToShopping sent;
-  SendMenuEntries(s, range, &sent);
+  try {
+    menu_table::Open(s, kProc);
+    SendMenuEntries(s, range, &sent);
+  } catch (...) {
+    // What was shown up to the failure comes before its message.
+    s.unattended->messages = nullptr;
+    run.io.err += Utf8(messages);
+    throw;
+  }
   s.db.CloseAll();
   s.unattended->messages = nullptr;
   run.io.err += Utf8(messages);

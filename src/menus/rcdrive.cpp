@@ -45,7 +45,8 @@ int RCDRIVE(Session& s, std::string_view shown_name) {
     if (s.unattended != nullptr && present) return kPresent;
     if (!s.g.HARD_DRV || !present) {
       if (s.unattended != nullptr) {
-        ShowMessage(s, "Recipe file " + std::string(shown_name) + " is not in " + s.g.DAT_DRV +
+        const xbase::Result<std::string> dir = s.fs.HostPath(s.g.DAT_DRV);
+        ShowMessage(s, "Recipe file " + std::string(shown_name) + " is not in " + (dir.ok() ? dir.value() : s.g.DAT_DRV) +
                            ": its entries send nothing.");
       } else {
         DO_ALERT(s, kDiskAlert, shown_name);

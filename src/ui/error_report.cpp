@@ -142,7 +142,10 @@ void ReportOpenFailure(Session& s, std::string_view proc, const xbase::Status& f
   if (s.unattended != nullptr && failure.IsLocked()) {
     // Without a screen the other copy is waited for a while, then given up.
     Unattended& u = *s.unattended;
-    if (u.lock_waited >= u.lock_wait) throw ProgramEnd{1, std::string(file) + " is in use"};
+    if (u.lock_waited >= u.lock_wait) {
+      const xbase::Result<std::string> host = s.fs.HostPath(file);
+      throw ProgramEnd{1, (host.ok() ? host.value() : std::string(file)) + " is in use"};
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
     u.lock_waited += kLockPollMs / 1000.0;
     return;  // the caller opens again

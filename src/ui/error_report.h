@@ -20,7 +20,7 @@
 // With no one at the keys (Session::unattended, the command line) a Retry
 // is answered N at once, except for a table in use: that open is tried
 // again every 0.1 s for up to Unattended::lock_wait seconds, then the run
-// ends with the line file + " is in use".
+// ends with the line file + " is in use" (the file by its host path).
 //
 // Ending the program: the report throws ProgramEnd.  main() catches it,
 // closes every work area (so every table on disk is whole), restores the
