@@ -653,34 +653,19 @@ struct ItemMatcher::Impl {
       }
     }
     for (int id : line_joins) add(id, true);
-    // The best first: an item's score is at most the share of its
-    // description the line reaches, so once that falls below the best score
-    // no later item can beat it (among equals the first in list order).
-    struct Candidate {
-      double reach;
-      int index;
-    };
-    std::vector<Candidate> order;
-    order.reserve(touched.size());
+    // An item's score is at most the share of its description the line
+    // reaches: items that cannot reach the cutoff, or the best score so
+    // far, are not scored.  In list order, so that among equals the first
+    // stays.
+    std::sort(touched.begin(), touched.end());
+    ItemMatch best;
     for (int index : touched) {
       const Item& item = items[static_cast<std::size_t>(index)];
       if (item.weight <= 0) continue;
-      const double could = std::min(1.0, static_cast<double>(reach[static_cast<std::size_t>(index)] / item.weight));
-      if (could + 1e-9 >= cutoff) order.push_back({could, index});
-    }
-    std::sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
-      return a.reach != b.reach ? a.reach > b.reach : a.index < b.index;
-    });
-    ItemMatch best;
-    int best_index = -1;
-    for (const Candidate& c : order) {
-      if (c.reach + 1e-9 < best.score) break;
-      const Item& item = items[static_cast<std::size_t>(c.index)];
+      const double could = static_cast<double>(reach[static_cast<std::size_t>(index)] / item.weight);
+      if (could + 1e-9 < std::max(cutoff, best.score)) continue;
       const double score = Score(item, line);
-      if (score > best.score + 1e-9 || (score + 1e-9 >= best.score && score > 0 && c.index < best_index)) {
-        best = {item.itemno, score};
-        best_index = c.index;
-      }
+      if (score > best.score + 1e-9) best = {item.itemno, score};
     }
     return best;
   }
