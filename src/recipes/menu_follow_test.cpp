@@ -159,6 +159,32 @@ TEST_F(MenuFollowTest, DeletingTheWholeFileFreesAllItsEntries) {
   for (const std::string& name : left) EXPECT_FALSE(name.starts_with("PX")) << name;
 }
 
+// A second copy has the menu open (its menu editor): a recipe delete asks
+// "(in use)" Retry? before anything changes, and N ends the program with
+// the recipe file and the menu as they were.
+TEST_F(MenuFollowTest, AMenuOpenInAnotherCopyStopsTheDeleteBeforeAnythingChanges) {
+  AddNumbered(3);
+  PutMenu({{"RECIPES.DBF", 3, "THIRD"}});
+  const auto menu = d_.FileBytes("MENU.DBF");
+  const auto table = d_.FileBytes("RECIPES.DBF");
+  testing::TestSession other(d_.mem(), "/FOOD");
+  ASSERT_TRUE(other.db.Select(menu_table::kArea).ok());
+  ASSERT_TRUE(other.db.Use("C:\\FOOD\\MENU.DBF").ok());
+  keys().Type("\r+DY\r");
+  Check([&](const console::Screen& sc) {
+    EXPECT_NE(RowOf(sc, 0).find("MENU.DBF (in use)"), std::string::npos) << RowOf(sc, 0);
+  });
+  keys().Type("N");
+  EXPECT_THROW(VIEW_REC(s()), ProgramEnd);
+  EXPECT_TRUE(keys().Finish());
+  s().db.CloseAll();
+  other.db.CloseAll();
+  EXPECT_EQ(d_.FileBytes("MENU.DBF"), menu);
+  EXPECT_EQ(d_.FileBytes("RECIPES.DBF"), table);
+  const std::vector<std::string> left = *d_.mem().List("/FOOD");
+  for (const std::string& name : left) EXPECT_FALSE(name.starts_with("PX")) << name;
+}
+
 // A second copy of the program has RECIPES open (its viewer): Recipes,
 // Delete asks "(in use)" Retry?; N ends the program with nothing deleted,
 // Y once the other copy has closed it deletes.
