@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/fill_names.h"
+#include "core/session_testing.h"
 #include "data/data_dir_testing.h"
+#include "data/dir_contents_testing.h"
+#include "faulty_file_system.h"
+#include "fixture_files.h"
+#include "mem_file_system.h"
 #include "run_command.h"
+#include "ui/error_report.h"
 #include "ntx_check.h"
 #include "recipes/master_rows.h"
 #include "recipes/recipe_file.h"
@@ -184,6 +191,64 @@ TEST_F(CodeRecipes, TheCodedFileReadsInDbfreadAndItsIndexIsSound) {
             "3 NOTES False 'Serve with a green salad.'\n");
   const ntx_check::Report check = ntx_check::CheckFile(d_.HostPath("CODES.NTX"), {.records = 3});
   EXPECT_TRUE(check.ok()) << check.error;
+}
+
+// A write that fails at any step of --apply (once, after half its bytes as
+// on a full disk, or from then on): the error report ends the run and the
+// directory is byte for byte what it was, no scratch file left.  Without a
+// fault the run codes the file.
+TEST(CodeRecipesFaults, AFailedWriteLeavesTheDirectoryAsItWas) {
+  struct Mode {
+    const char* name;
+    bool short_write, sticky;
+  };
+  for (const Mode mode : {Mode{"one write fails", false, false}, Mode{"half a write", true, false},
+                          Mode{"every write from then on", true, true}}) {
+    SCOPED_TRACE(mode.name);
+    bool completed = false;
+    for (int k = 1; k < 200 && !completed; ++k) {
+      SCOPED_TRACE(k);
+      xbase::MemFileSystem mem;
+      xbase::FaultyFileSystem faulty(mem);
+      (void)mem.MakeDir("/FOOD");
+      testing::TestSession t(faulty, "/FOOD");
+      Session& s = t.s;
+      s.g.DAT_DRV = s.g.SYS_DRV = "C:\\FOOD";
+      s.g.HARD_DRV = true;
+      FILL_NAMES(s, 0);
+      for (const char* name : {"AISLE.DBF", "MASSHOP.DBF", "ITEMNO.NTX"}) {
+        mem.SetFile(std::string("/FOOD/") + name, xbase::FixtureBytes(std::string("legacy/") + name));
+      }
+      testing::MakeRecipeFile(s, "CODES",
+                              {{"CHILI", "", "", "2 lb ground beef\r\n1 cn kidney beans\r\n", false},
+                               {"EGGS", "", "", std::string(3000, 'x') + "\r\n2 eggs\r\n", false}});
+      ASSERT_TRUE(recipe_file::SetRecipeFile(s, "CODES"));
+      const ItemMatcher matcher(ReadMasterRows(s, "TEST"));
+      const auto before = testing::DirContents(mem, "/FOOD");
+      faulty.FailWrite(k, mode.short_write, mode.sticky);
+      CodeRun run;
+      run.apply = true;
+      try {
+        CODE_RECIPES(s, "TEST", matcher, run);
+        completed = true;
+      } catch (const ProgramEnd&) {
+      }
+      const bool hit = faulty.fault_hit();
+      faulty.ClearFaults();
+      s.db.CloseAll();
+      if (completed) {
+        EXPECT_FALSE(hit);
+        EXPECT_GT(k, 3) << "the coding wrote almost nothing";
+        const std::vector<testing::Recipe> recipes = testing::ReadRecipes(s, "CODES");
+        ASSERT_EQ(recipes.size(), 2u);
+        EXPECT_EQ(recipes[0].txt, "2 lb ground beef @2201 1\r\n1 cn kidney beans @1401 1\r\n");
+        break;
+      }
+      EXPECT_TRUE(hit);
+      EXPECT_EQ(testing::DirContents(mem, "/FOOD"), before);
+    }
+    EXPECT_TRUE(completed);
+  }
 }
 
 }  // namespace
