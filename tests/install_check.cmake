@@ -1,6 +1,7 @@
 # Installs the build into PREFIX and checks what lands there: bin/pantrix
 # (which answers --version) and share/man/man1/pantrix.1, a manual page with
-# its sections that groff formats without a warning.
+# its sections, titled with that version, that groff formats without a
+# warning.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
@@ -25,6 +26,12 @@ foreach(want NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT KEYS)
   endif()
 endforeach()
 file(READ ${page} text)
+# Its title line names the version the program answers.
+string(STRIP "${out}" program_version)
+string(REGEX MATCH "^\\.TH [^\n]*" title "${text}")
+if(NOT title MATCHES "\"${program_version}\"")
+  message(FATAL_ERROR "the manual page's title '${title}' does not name '${program_version}'")
+endif()
 if(NOT text MATCHES "PANTRIX_PRINTER")
   message(FATAL_ERROR "the manual page does not name PANTRIX_PRINTER")
 endif()
