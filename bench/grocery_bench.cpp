@@ -6,6 +6,10 @@
 //   BM_AddWithNextNumber  an add's table work: NXT_ITMNO, the new record
 //                       with its number and MULT, then marked deleted (as a
 //                       D would), so the next add asks for the same number;
+//   BM_PackAtEsc/0, /1  the editor closed after one item was deleted: the
+//                       pack of the full list with ITEMNO.NTX (/1: and of
+//                       the shopping list, which held a row of the item,
+//                       with UITEM.NTX), all put in place by one commit;
 //   BM_PrintListToFile  PRN_MSHOP to a file, against
 //   BM_OneBufferedWrite the same bytes written with one buffered write.
 #include <benchmark/benchmark.h>
@@ -20,6 +24,7 @@
 #include "bench_system_dir.h"
 #include "console/keys.h"
 #include "data/masshop_table.h"
+#include "data/usrshop_table.h"
 #include "grocery/ed_mshop.h"
 #include "grocery/nxt_itmno.h"
 #include "grocery/prn_mshop.h"
@@ -94,6 +99,31 @@ void BM_AddWithNextNumber(benchmark::State& state) {
   s.db.CloseAll();
 }
 BENCHMARK(BM_AddWithNextNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_PackAtEsc(benchmark::State& state) {
+  FullList d(98);
+  Session& s = d.t->s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Item 4399 and its shopping-list row, deleted by the keys below.
+    masshop::Open(s, "BENCH");
+    (void)s.db.AppendBlank();
+    (void)s.db.ReplaceNum(masshop::ITEMNO, 4399);
+    (void)s.db.ReplaceBool(masshop::MULT, true);
+    if (state.range(0) == 1) {
+      pantrix::usrshop_table::Open(s, "BENCH");
+      (void)s.db.AppendBlank();
+      (void)s.db.ReplaceNum(pantrix::usrshop_table::ITEMNO, 4399);
+      (void)s.db.ReplaceNum(pantrix::usrshop_table::QUANTITY, 1);
+    }
+    s.db.CloseAll();
+    d.t->keys().Type("g4399\rdy\r");
+    d.t->keys().PushCode(console::key::kEsc);
+    state.ResumeTiming();
+    pantrix::ED_MSHOP(s);
+  }
+}
+BENCHMARK(BM_PackAtEsc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::string PrintedList(FullList& d) {
   const std::string path = d.dir.File("MASSHOP.TXT");

@@ -39,6 +39,7 @@ void TableCommit::IndexOn(int area, std::string_view key, const std::string& ntx
 
 void TableCommit::Commit() {
   scratch_.Commit(proc_, moves_);
+  scratch_.Erase();  // the stem's marker goes at once, not when this does
   const int was = s_.db.selected();
   for (int area : areas_) {
     Check(s_, proc_, s_.db.Select(area));

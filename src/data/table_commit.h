@@ -37,9 +37,9 @@ class TableCommit {
   // area's indexes are those built here.
   void IndexOn(int area, std::string_view key, const std::string& ntx);
 
-  // Puts every file written in place as one (ScratchTable::Commit); then
-  // each area goes on with its new files, at its top.  The current area is
-  // the same as before.
+  // Puts every file written in place as one (ScratchTable::Commit) and
+  // removes the stem's marker; then each area goes on with its new files,
+  // at its top.  The current area is the same as before.  Called once.
   void Commit();
 
  private:

@@ -41,9 +41,16 @@ void PackMasterList(Session& s, std::string_view proc) {
     if (s.fs.Exists(uitem)) RetryOpen(s, proc, uitem, [&] { return s.db.SetIndex({uitem}); });
     const xbase::RecordLayout layout(s.db.Fields());
     const int itemno = layout.Find(usrshop_table::ITEMNO);
-    commit.Pack(usrshop_table::kArea, [&](std::uint32_t, std::string_view rec) {
+    auto keep = [&](std::uint32_t, std::string_view rec) {
       return !gone.contains(static_cast<int>(std::lround(layout.Number(rec, itemno))));
-    });
+    };
+    // Rewritten only when it holds a row of a deleted item.
+    bool any = false;
+    Check(s, proc, s.db.ScanRecords([&](std::uint32_t r, std::string_view rec) {
+      any = rec[0] != '*' && !keep(r, rec);
+      return !any;
+    }));
+    if (any) commit.Pack(usrshop_table::kArea, keep);
   }
   commit.Commit();
   if (with_shop) {
