@@ -29,7 +29,7 @@
 
 #include "calendar/date.h"
 #include "core/session.h"
-#include "data/scratch_table.h"
+#include "ui/printer_file.h"
 #include "menus/day_range.h"
 #include "console/headless.h"
 #include "xbase/dos_fs.h"
@@ -161,13 +161,13 @@ void UseRecipeFile(Session& s, std::string_view name);
 std::vector<std::string> RecipeFileNames(Session& s);
 
 // A command's result, written as it is made: to standard output, or to
-// the host file `path` (replacing it) whole -- into a scratch name beside
-// it, synced, then renamed over it by Finish (dropped when the command
-// fails before that: the file then is as it was).  Failure naming the path
-// on any error.  A name the system keeps its data in (IsOwnFile) is
-// refused.  A character device or a pipe (/dev/stdout, a FIFO) is written
-// to as it is, never replaced; any other kind of file that is not a plain
-// file or a link is refused.
+// the host file `path` (replacing it) through the printout's own file writer
+// (PrinterFile: a scratch name beside it, synced, renamed over it by Finish;
+// dropped when the command fails before that, the file then as it was).
+// Failure naming the path on any error.  A name the system keeps its data
+// in (IsOwnFile) is refused.  A character device or a pipe (/dev/stdout, a
+// FIFO) is written to as it is, never replaced; any other kind of file that
+// is not a plain file or a link is refused.
 class ResultWriter {
  public:
   ResultWriter(Session& s, Output& io, const std::optional<std::string>& path);
@@ -187,11 +187,8 @@ class ResultWriter {
   Session& s_;
   Output& io_;
   std::string path_;                        // as given; "" for standard output
-  int fd_ = -1;                             // a device or pipe
-  std::unique_ptr<ScratchTable> scratch_;   // a file
-  std::unique_ptr<xbase::File> file_;
-  std::string scratch_path_, target_;
-  std::uint64_t offset_ = 0;
+  int fd_ = -1;                         // a device or pipe
+  std::unique_ptr<PrinterFile> file_;   // a file, as a file printout writes it
   std::string held_;
 };
 

@@ -13,7 +13,6 @@
 #include "app/cmd.h"
 #include "console/screen.h"
 #include "core/fill_names.h"
-#include "data/scratch_table.h"
 #include "recipes/recipe_export.h"
 #include "ui/output.h"
 
@@ -166,7 +165,6 @@ void UseRecipeFile(Session& s, std::string_view name) {
 }
 
 namespace {
-constexpr std::string_view kWriterProc = "PANTRIX";
 constexpr std::size_t kResultBlock = 1 << 20;
 
 [[noreturn]] void CannotWrite(const std::string& path, int error) {
@@ -192,17 +190,13 @@ ResultWriter::ResultWriter(Session& s, Output& io, const std::optional<std::stri
   if (IsOwnFile(s, target)) throw Failure(path_ + " holds PANTRIX data and may not be replaced");
   const std::size_t slash = target.find_last_of('/');
   if (!s.fs.IsDirectory(slash == 0 ? "/" : target.substr(0, slash))) throw Failure("no directory for " + path_);
-  target_ = target;
-  scratch_ = std::make_unique<ScratchTable>(s, kWriterProc, target);
-  scratch_path_ = scratch_->With(".TXT");
-  xbase::Result<std::unique_ptr<xbase::File>> file = s.fs.Open(scratch_path_, xbase::OpenMode::kCreateExclusive);
-  if (!file.ok()) throw Failure("cannot write " + path_ + ": " + file.status().ToString());
-  file_ = std::move(file).value();
+  xbase::Status failure;
+  file_ = PrinterFile::Create(s, target, &failure);
+  if (file_ == nullptr) throw Failure("cannot write " + path_ + ": " + failure.ToString());
 }
 
 ResultWriter::~ResultWriter() {
   if (fd_ >= 0) ::close(fd_);
-  file_.reset();  // an unfinished scratch file goes with its ScratchTable
 }
 
 void ResultWriter::Put(std::string_view bytes) {
@@ -216,9 +210,7 @@ void ResultWriter::Put(std::string_view bytes) {
       done += static_cast<std::size_t>(n);
     }
   } else if (file_) {
-    const xbase::Status written = file_->WriteAt(offset_, bytes);
-    if (!written.ok()) throw Failure("cannot write " + path_ + ": " + written.ToString());
-    offset_ += bytes.size();
+    if (!file_->Write(bytes)) CannotWrite(path_, errno);
   } else if (io_.stream != nullptr) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), io_.stream) != bytes.size()) CannotWrite("standard output", errno);
   } else {
@@ -239,8 +231,10 @@ void ResultWriter::Finish() {
     fd_ = -1;
     if (closed != 0) CannotWrite(path_, errno);
   } else if (file_) {
+    file_->Commit();
+    const console::PrintResult closed = file_->Close();
     file_.reset();
-    scratch_->Commit(kWriterProc, {{scratch_path_, target_}});
+    if (!closed.ok()) CannotWrite(path_, closed.error_number);
   }
 }
 
