@@ -1,6 +1,6 @@
 // The real program killed while the master grocery list editor packs:
 // strace's fault injection sends it SIGKILL at the N-th rename, fsync or
-// pwrite64 of a session on the old data directory that deletes ONIONS
+// pwrite64 (a sample of them) of a session on the old data directory that deletes ONIONS
 // (102, on the shopping list) and COLA (4301, on it too) and presses Esc.
 // The program is then started again and quit, and the directory must hold
 // exactly the files from before the pack (the two items marked deleted) or
@@ -234,5 +234,9 @@ TEST_F(PackCrashE2e, KilledAtARename) { Expect("rename", {1, 2, 3, 4}); }
 
 // Its fsyncs: the new files, the commit's list and the directory.
 TEST_F(PackCrashE2e, KilledAtAnFsync) { Expect("fsync", {1, 3, 5, 7, 9, 11}); }
+
+// Its writes, past the session's first three (the two marks and the
+// header's date): the new tables and indexes, and the commit's list.
+TEST_F(PackCrashE2e, KilledAtAWrite) { Expect("pwrite64", {4, 6, 9, 13}); }
 
 }  // namespace
