@@ -18,9 +18,6 @@
 // and the peak resident memory of the run (peak_rss_MiB).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,7 +28,6 @@
 #include "bench_memory.h"
 #include "core/session_testing.h"
 #include "recipes/imp_rec.h"
-#include "recipes/import_text.h"
 #include "recipes/merg_rcp.h"
 #include "recipes/recipe_file.h"
 #include "temp_dir.h"
@@ -196,54 +192,42 @@ void BM_ImportText(benchmark::State& state) { ImportFile(state, "RECIPES.TXT", I
 // its aim is measured against BM_ImportText.
 void BM_ImportMealMaster(benchmark::State& state) { ImportFile(state, "RECIPES.MMF", MealMasterText); }
 
-// The whole of a file.
-std::string Slurp(const std::string& path) {
-  std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
-  const int in = ::open(path.c_str(), O_RDONLY);
-  std::size_t got = 0;
-  while (in >= 0 && got < bytes.size()) {
-    const ssize_t n = ::read(in, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (in >= 0) ::close(in);
-  bytes.resize(got);
-  return bytes;
-}
-
-// The floor of an import of the file `name`: one read of it (64 KiB at a
-// time, as the import reads) and one write of the files the import makes
-// -- the bytes of its .DBF, .DBT and .NTX, made by an untimed import first
-// -- each to a new file and synced.
+// The floor the import of the file `name` is measured by: one read of it and one
+// synced write of the files the import makes -- the bytes of its .DBF,
+// .DBT and .NTX, made by an untimed import first -- each to a new file.
 void ImportFloor(benchmark::State& state, const std::string& name, std::string (*text)()) {
   RecipeDir d;
   d.Put(name, text());
   Fail(state, d.MakeEmpty("DEST"));
   if (!d.Run(pantrix::IMP_REC, "\r\r\r\rx")) return state.SkipWithError("the import failed");
-  std::vector<std::pair<std::string, std::string>> made;
+  std::vector<std::pair<std::string, std::string>> made;  // the new file's name, its bytes
   std::size_t made_bytes = 0;
   for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
-    made.emplace_back(d.File(std::string("FLOOR") + ext), Slurp(d.File(std::string("DEST") + ext)));
-    made_bytes += made.back().second.size();
+    auto bytes = xbase::ReadWholeFile(xbase::HostFileSystem(), d.File(std::string("DEST") + ext));
+    if (!bytes.ok()) return state.SkipWithError(bytes.status().ToString().c_str());
+    made_bytes += bytes->size();
+    made.emplace_back(d.File(std::string("FLOOR") + ext), std::move(*bytes));
   }
   state.counters["made_MiB"] = static_cast<double>(made_bytes) / (1 << 20);
-  std::vector<char> buffer(pantrix::kImportBlock);
+  std::string block;
   for (auto _ : state) {
-    state.PauseTiming();
-    for (const auto& [path, bytes] : made) ::unlink(path.c_str());
-    state.ResumeTiming();
-    const int in = ::open(d.File(name).c_str(), O_RDONLY);
-    if (in < 0) return state.SkipWithError("open");
-    while (::read(in, buffer.data(), buffer.size()) > 0) {
+    // The text 64 KiB at a time into one buffer, as the import reads it.
+    auto in = xbase::HostFileSystem().Open(d.File(name), xbase::OpenMode::kRead);
+    if (!in.ok()) return state.SkipWithError(in.status().ToString().c_str());
+    for (std::uint64_t at = 0;; at += block.size()) {
+      Fail(state, (*in)->ReadAt(at, 64 * 1024, &block));
+      if (block.empty()) break;
+      benchmark::DoNotOptimize(block.data());
     }
-    ::close(in);
     for (const auto& [path, bytes] : made) {
-      const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (out < 0 || ::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-          ::fsync(out) != 0)
-        return state.SkipWithError("write");
-      ::close(out);
+      auto file = xbase::HostFileSystem().Open(path, xbase::OpenMode::kCreate);
+      if (!file.ok()) return state.SkipWithError(file.status().ToString().c_str());
+      Fail(state, (*file)->WriteAt(0, bytes));
+      Fail(state, (*file)->Sync());
     }
+    state.PauseTiming();
+    for (const auto& [path, bytes] : made) fs::remove(path);
+    state.ResumeTiming();
   }
   Report(state);
 }

@@ -27,6 +27,39 @@ std::size_t NextLineEvent(const char* p, std::size_t at, std::size_t n) {
   return FindFirst(p, at, n, vec, [](unsigned char b) { return b == '\r' || b == '\n' || b >= 0x80; });
 }
 
+// A byte that may make the line it begins a start line, or the readings
+// differ: "M", "-", a control code (but CR, LF and tab), 127, 128 and up.
+bool MayBegin(unsigned char b) {
+  return b == 'M' || b == '-' || (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b >= 0x7F;
+}
+
+// From `at`, inside a line that cannot be a start line and holds no byte
+// of 128 or more so far: the first byte of 128 or more, or the first line
+// end whose next byte MayBegin -- or is not in the block -- (or n).  The
+// lines passed over are read alike both ways and none is a start line.
+std::size_t SkipOrdinaryLines(const char* p, std::size_t at, std::size_t n) {
+  const auto line_end = [](unsigned char b) { return b == '\r' || b == '\n'; };
+#if defined(__SSE2__)
+  using namespace import_bytes;
+  for (; at + 17 <= n; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));  // each byte's next
+    const __m128i ends = Or(Eq(v, '\r'), Eq(v, '\n'));
+    const __m128i kept = Or(Or(Eq(w, '\r'), Eq(w, '\n')), Eq(w, '\t'));
+    const __m128i may_begin =
+        Or(Or(Eq(w, 'M'), Eq(w, '-')), Or(AndNot(kept, ControlBytes(w)), Or(Eq(w, 0x7F), HighBytes(w))));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Or(_mm_and_si128(ends, may_begin), HighBytes(v))));
+    if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  for (; at < n; ++at) {
+    const unsigned char b = static_cast<unsigned char>(p[at]);
+    if (b >= 0x80) return at;
+    if (line_end(b) && (at + 1 == n || MayBegin(static_cast<unsigned char>(p[at + 1])))) return at;
+  }
+  return n;
+}
+
 }  // namespace
 
 // ---- Separators -----------------------------------------------------------
@@ -90,6 +123,7 @@ void ImportSurveyor::StartLines::Run(std::string_view ascii) {
 }
 
 void ImportSurveyor::StartLines::LineEnd() {
+  if (state == State::kLineStart) return;  // an empty line (or the LF of a CR LF)
   if (state == State::kCandidate && IsMealMasterStart(line)) ++count;
   state = State::kLineStart;
   line.clear();
@@ -122,16 +156,28 @@ void ImportSurveyor::Lines(std::string_view bytes) {
     ++i;
   }
   while (i < n) {
-    const std::size_t end = NextLineEvent(p, i, n);
-    if (end > i) {
-      seven_lines_.Run(bytes.substr(i, end - i));
-      if (!same_) utf8_lines_.Run(bytes.substr(i, end - i));
-      i = end;
+    if (same_ && seven_lines_.state == StartLines::State::kOther) {
+      // Inside a line that is no start line, read alike both ways: on to
+      // the next place that needs a look.
+      i = SkipOrdinaryLines(p, i, n);
       if (i == n) break;
     }
-    const unsigned char b = static_cast<unsigned char>(p[i++]);
+    // One step: the characters up to the next CR, LF or byte of 128 or
+    // more, and that byte.
+    const std::size_t end = NextLineEvent(p, i, n);
+    if (end > i) {
+      const std::string_view ascii = bytes.substr(i, end - i);
+      seven_lines_.Run(ascii);
+      if (!same_) utf8_lines_.Run(ascii);
+      if (end == n) break;
+      if (same_ && seven_lines_.state == StartLines::State::kOther) {  // the skip takes it from here
+        i = end;
+        continue;
+      }
+    }
+    i = end + 1;
+    const unsigned char b = static_cast<unsigned char>(p[end]);
     if (b == '\r' || b == '\n') {
-      if (b == '\r' && i < n && p[i] == '\n') ++i;  // the LF of a CR LF ends no second line
       LineEnd();
       continue;
     }

@@ -81,7 +81,7 @@ TEST(ImportSurvey, FindsWhatTheReadersFind) {
     const std::size_t alphabet = round % 2 == 0 ? utf8_pieces : pieces.size();
     std::string text;
     if (round % 5 == 0) text = "\xEF\xBB\xBF";
-    const std::size_t count = rng() % 40;
+    const std::size_t count = rng() % (round % 3 == 0 ? 300 : 40);
     for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % alphabet];
     const ImportSurvey want = Model(text);
     utf8_rounds += want.charset == ImportCharset::kUtf8 ? 1 : 0;
@@ -91,7 +91,7 @@ TEST(ImportSurvey, FindsWhatTheReadersFind) {
       const ImportSurvey got = surveyor.Finish();
       ASSERT_EQ(got.charset, want.charset) << round << " " << block;
       ASSERT_EQ(got.separators, want.separators) << round << " " << block;
-      ASSERT_EQ(got.start_lines, want.start_lines) << round << " " << block;
+      ASSERT_EQ(got.start_lines, want.start_lines) << round << " " << block << " " << ::testing::PrintToString(text);
     }
   }
   EXPECT_GT(utf8_rounds, 500);  // both readings were tried

@@ -150,27 +150,6 @@ bool IsMealMasterStart(std::string_view line) { return Marked(line) && ContainsN
 
 // ---- Lines --------------------------------------------------------------------
 
-namespace {
-
-// The end of the run from `at` of characters that go into a line as they
-// are: 32 to 126, and (read as UTF-8, where they are CP437 characters) 128
-// and up.
-std::size_t PlainRun(const char* p, std::size_t at, std::size_t n, bool utf8) {
-  using namespace import_bytes;
-  const auto byte = [utf8](unsigned char b) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); };
-#if defined(__SSE2__)
-  const auto vec = [utf8](__m128i v) {
-    const __m128i special = Or(ControlBytes(v), Eq(v, 0x7F));
-    return utf8 ? special : Or(special, HighBytes(v));
-  };
-#else
-  const int vec = 0;
-#endif
-  return FindFirst(p, at, n, vec, byte);
-}
-
-}  // namespace
-
 void MealMasterLines::Put(char c) {
   open_ = true;
   if (current_.size() < kMealMasterLineLimit) current_.push_back(c);
@@ -192,35 +171,46 @@ void MealMasterLines::End() {
 }
 
 void MealMasterLines::Scan(std::string_view chars) {
+  using namespace import_bytes;
   const char* p = chars.data();
   const std::size_t n = chars.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // A run of characters that go into the line as they are.
-    const std::size_t end = PlainRun(p, i, n, utf8_);
-    if (end > i) {
+  const bool utf8 = utf8_;
+  // The bytes that need care: codes below 32, 127, and (read the seven-bit
+  // way) 128 and up; the runs between them go into the line as they are.
+  const auto byte = [utf8](unsigned char b) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); };
+#if defined(__SSE2__)
+  const auto vec = [utf8](__m128i v) {
+    const __m128i special = Or(ControlBytes(v), Eq(v, 0x7F));
+    return utf8 ? special : Or(special, HighBytes(v));
+  };
+#else
+  const int vec = 0;
+#endif
+  std::size_t run = 0;  // the start of the run not yet taken
+  const bool whole = ForEachFlagged(p, 0, n, vec, byte, [&](std::size_t k) {
+    int code = static_cast<unsigned char>(p[k]);
+    if (code >= 128 && !utf8) code -= 128;
+    const bool line_end = code == 10 || code == 13;
+    if (k > run) {
       after_cr_ = false;
-      if (!open_ && end < n && (p[end] == '\r' || p[end] == '\n') && end - i <= kMealMasterLineLimit) {
+      if (line_end && !open_ && k - run <= kMealMasterLineLimit) {
         // A whole line in the block: handed on where it stands.
-        line_(std::string_view(p + i, end - i));
-        after_cr_ = p[end] == '\r';
-        i = end + 1;
-        continue;
+        line_(std::string_view(p + run, k - run));
+        after_cr_ = code == 13;
+        run = k + 1;
+        return true;
       }
-      Append(p + i, end - i);
-      i = end;
-      if (i == n) break;
+      Append(p + run, k - run);
     }
-    int code = static_cast<unsigned char>(p[i++]);
-    if (code == 0) {
+    run = k + 1;
+    if (p[k] == '\0') {
       ended_ = true;
-      return;
+      return false;
     }
-    if (code >= 128 && !utf8_) code -= 128;
     if (code == 10) {
       if (!after_cr_) End();
       after_cr_ = false;
-      continue;
+      return true;
     }
     after_cr_ = false;
     if (code == 13) {
@@ -232,6 +222,11 @@ void MealMasterLines::Scan(std::string_view chars) {
     } else if ((code >= 32 && code <= 126) || code >= 128) {
       Put(static_cast<char>(code));
     }
+    return true;
+  });
+  if (whole && run < n) {
+    after_cr_ = false;
+    Append(p + run, n - run);
   }
 }
 

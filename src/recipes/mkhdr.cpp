@@ -35,8 +35,8 @@ std::optional<std::string> TakeHeader(Text& text, std::string_view marker, std::
   std::string& s = text.s;
   const std::size_t at = s.find(marker, text.start);
   if (at == std::string::npos) return std::nullopt;
-  std::size_t end = s.find_first_of("\r\n", at + marker.size());
-  if (end == std::string::npos) end = s.size();
+  std::size_t end = at + marker.size();
+  while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
   const std::size_t taken = std::min(end - at, line_length);
   std::string value;
   for (std::size_t i = at + marker.size(); i < at + taken; ++i) {
