@@ -128,7 +128,7 @@ std::optional<Marker> Take(xbase::FileSystem& fs, const std::string& path, bool*
   const std::size_t sep = path.find_last_of("\\/:");
   const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
   if (!IsMarkerName(name)) return std::nullopt;
-  auto file = fs.Open(path, xbase::OpenMode::kReadWrite);
+  auto file = fs.Open(path, xbase::OpenMode::kReadWriteOwn);
   if (!file.ok()) return std::nullopt;
   // Held: the stem belongs to a copy that is running now.
   if (!(*file)->Lock(true).ok()) {
@@ -313,7 +313,7 @@ std::string ScratchTable::MarkerPath() const { return prefix_ + stem_ + std::str
 void ScratchTable::WriteList(std::string_view proc, const std::vector<Move>& moves, const std::string& head) {
   std::string list = head.empty() ? "" : head + "\n";
   for (const Move& m : moves) {
-    auto file = RetryOpen(s_, proc, m.from, [&] { return s_.fs.Open(m.from, xbase::OpenMode::kReadWrite); });
+    auto file = RetryOpen(s_, proc, m.from, [&] { return s_.fs.Open(m.from, xbase::OpenMode::kReadWriteOwn); });
     Check(s_, proc, (*file)->Sync());
     list += NameOf(m.from) + "\t" + NameOf(m.to) + "\n";
   }
@@ -391,7 +391,7 @@ void ScratchTable::Erase() {
 
 void PutInPlace(Session& s, std::string_view proc, const std::string& from, const std::string& to) {
   {
-    auto file = RetryOpen(s, proc, from, [&] { return s.fs.Open(from, xbase::OpenMode::kReadWrite); });
+    auto file = RetryOpen(s, proc, from, [&] { return s.fs.Open(from, xbase::OpenMode::kReadWriteOwn); });
     Check(s, proc, (*file)->Sync());
   }
   RetryOpen(s, proc, to, [&] { return s.fs.Rename(from, to); });

@@ -4,6 +4,7 @@
 #include "data/scratch_table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -13,6 +14,8 @@
 #include "data/dir_contents_testing.h"
 #include "faulty_file_system.h"
 #include "mem_file_system.h"
+#include "temp_dir.h"
+#include "xbase/file_system.h"
 #include "ui/error_report.h"
 
 namespace pantrix {
@@ -202,6 +205,26 @@ TEST(ScratchCommitWith, StoppedAnywhereTheStartFinishesBothOrNeither) {
       }
     }
   }
+}
+
+// A marker's name that is a link is no marker of ours: the start-up never
+// opens it, so neither the list it points at is followed nor the file it
+// points at written, and the files of its would-be stem stay as they are.
+TEST(ScratchTableLinks, AMarkerNameThatIsALinkIsNeverFollowed) {
+  xbase::FileSystem& host = xbase::HostFileSystem();
+  xbase::ScopedTempDir data, outside;
+  const std::string list = "PX00ABCD.DBF\tAISLE.DBF\nend\n";
+  ASSERT_TRUE(xbase::WriteNewFile(host, outside.File("LIST"), list).ok());
+  ASSERT_TRUE(xbase::WriteNewFile(host, data.File("AISLE.DBF"), "the user's aisles").ok());
+  ASSERT_TRUE(xbase::WriteNewFile(host, data.File("PX00ABCD.DBF"), "planted").ok());
+  ASSERT_EQ(::symlink(outside.File("LIST").c_str(), data.File("PX00ABCD.$$$").c_str()), 0);
+
+  testing::TestSession t(host, data.path());
+  RemoveLeftScratch(t.s, "C:\\" + t.dos.CURDIR());
+
+  EXPECT_EQ(*xbase::ReadWholeFile(host, data.File("AISLE.DBF")), "the user's aisles");
+  EXPECT_EQ(*xbase::ReadWholeFile(host, data.File("PX00ABCD.DBF")), "planted");
+  EXPECT_EQ(*xbase::ReadWholeFile(host, outside.File("LIST")), list);
 }
 
 TEST_F(ScratchTableTest, ARunningCopysScratchIsLeftAlone) {

@@ -110,6 +110,9 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::kReadWrite:
         flags |= O_RDWR;
         break;
+      case OpenMode::kReadWriteOwn:
+        flags |= O_RDWR | O_NOFOLLOW;
+        break;
       case OpenMode::kCreate:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;

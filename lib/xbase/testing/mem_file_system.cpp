@@ -137,6 +137,7 @@ Result<std::unique_ptr<File>> MemFileSystem::Open(const std::string& path, OpenM
   switch (mode) {
     case OpenMode::kRead:
     case OpenMode::kReadWrite:
+    case OpenMode::kReadWriteOwn:
       if (it == files_.end()) return Status::NotFound(path + ": no such file");
       break;
     case OpenMode::kCreate:

@@ -38,6 +38,8 @@ class File {
 enum class OpenMode {
   kRead,             // existing file, read only
   kReadWrite,        // existing file
+  kReadWriteOwn,     // existing file of our own making (a scratch file or a
+                     // marker): a link of that name is refused, not followed
   kCreate,           // create or truncate, read and write
   kCreateExclusive,  // create; fails when the name exists (also a link, which
                      // is never followed: a scratch file is always a new file)
