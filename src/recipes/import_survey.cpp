@@ -219,8 +219,10 @@ void ImportSurveyor::Feed(std::string_view bytes) {
     ended_ = true;
   }
   check_.Feed(bytes);
-  seven_amps_.Feed(bytes);
-  utf8_amps_.Feed(bytes);
+  // A reading that has found a start line reads the file as a collection,
+  // where separators do not count: they are counted no further.
+  if (seven_lines_.count == 0) seven_amps_.Feed(bytes);
+  if (utf8_lines_.count == 0) utf8_amps_.Feed(bytes);
   Lines(bytes);
 }
 

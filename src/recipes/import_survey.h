@@ -20,7 +20,7 @@ namespace pantrix {
 
 struct ImportSurvey {
   ImportCharset charset = ImportCharset::kSevenBit;
-  std::uint32_t separators = 0;  // "&&&" as the plain reading finds them
+  std::uint32_t separators = 0;  // "&&&" as the plain reading finds them (when start_lines is 0)
   std::uint32_t start_lines = 0; // Meal-Master start lines
 };
 
