@@ -17,132 +17,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ntx_check.h"
+#include "crash_steps.h"
 #include "pty_harness.h"
-#include "run_command.h"
-#include "shell_steps.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kStrace = "/usr/bin/strace";
-using e2e::shell::kMenuBar;
+using e2e::crash::Alive;
+using e2e::crash::BackAtTheMenu;
+using e2e::crash::Contents;
+using e2e::crash::Names;
+using e2e::crash::Quit;
+using e2e::crash::RunAgain;
+using e2e::crash::Start;
+using e2e::crash::State;
+using e2e::crash::Sysparm;
+using e2e::crash::ToMainMenu;
 
 bool KillAll() {
   const char* all = std::getenv("E2E_KILL_ALL");
   return all != nullptr && std::string(all) == "1";
 }
 
-// The program, or the program under strace killing it at the `when`-th call
-// of `syscall` (when 0: not traced).
-e2e::PtyProgram Start(const std::string& dir, const std::string& syscall = "", int when = 0) {
-  e2e::PtyOptions options;
-  options.cwd = dir;
-  if (when == 0) return e2e::PtyProgram(E2E_PANTRIX_PATH, {}, options);
-  return e2e::PtyProgram(kStrace,
-                         {"-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                          "inject=" + syscall + ":signal=KILL:when=" + std::to_string(when),
-                          E2E_PANTRIX_PATH},
-                         options);
-}
-
-// Passes the opening screen; true once the main menu is up.  False when the
-// program ended before (it was killed).
-bool ToMainMenu(e2e::PtyProgram& p) {
-  const bool prompt = p.WaitUntil([&] {
-    return !p.running() || p.RowText(22).find("-<PRESS ANY KEY>-") != std::string::npos;
-  }, 20);
-  if (!prompt || !p.running()) return false;
-  p.Send(" ");
-  return p.WaitUntil([&] { return !p.running() || p.RowText(1).find(kMenuBar) != std::string::npos; },
-                     20) &&
-         p.running();
-}
-
-// Esc, Q, Yes: true when the program ended with status 0.
-bool Quit(e2e::PtyProgram& p) {
-  p.Send(e2e::xterm::kEsc);
-  p.Send("q");
-  if (!p.WaitUntil([&] { return !p.running() || p.RowText(3).find("│Yes") != std::string::npos; }))
-    return false;
-  p.Send("y");
-  p.Send(e2e::xterm::kEnter);
-  return p.WaitForExit() && p.exit_status() == 0;
-}
-
 // Recipes, Create New, SOUPS on a first run's directory (recipes on the
 // hard disk: the name is asked at once).  True when the program said the
 // file is ready; false when it ended before.
 bool CreateSoups(e2e::PtyProgram& p) {
-  auto alive_and = [&](const std::string& text) {
-    return p.WaitUntil([&] { return !p.running() || p.ScreenText().find(text) != std::string::npos; }) &&
-           p.running();
-  };
   p.Send("r");
-  if (!alive_and("│Create New")) return false;
+  if (!Alive(p, "│Create New", 10)) return false;
   p.Send("c");
   p.Send(e2e::xterm::kEnter);
-  if (!alive_and("Filename:")) return false;
+  if (!Alive(p, "Filename:", 10)) return false;
   p.Send("soups");
   p.Send(e2e::xterm::kEnter);
-  if (!alive_and("New recipe file ready to use.")) return false;
+  if (!Alive(p, "New recipe file ready to use.", 10)) return false;
   p.Send("x");
-  return p.WaitUntil([&] { return !p.running() || p.RowText(1).find(kMenuBar) != std::string::npos; }) &&
-         p.running();
-}
-
-// Every file of the directory but SYSPARM.MEM (it holds the directory's own
-// path) by name with its bytes; a table's date of last update (bytes 1 to
-// 3) is blanked, so two runs compare on any day.
-std::map<std::string, std::string> Contents(const std::string& dir) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name == "SYSPARM.MEM") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string b = bytes.str();
-    if (name.ends_with(".DBF") && b.size() > 4) b.replace(1, 3, 3, '\0');
-    all[name] = std::move(b);
-  }
-  return all;
-}
-
-std::string Names(const std::map<std::string, std::string>& files) {
-  std::string out;
-  for (const auto& [name, bytes] : files) out += name + " ";
-  return out;
-}
-
-// How many keys Perl XBase::Index walks in `index` (key type `type`), and
-// whether numeric keys came in ascending order.
-std::string PerlWalkProblems(const std::string& index, char type, std::uint32_t records) {
-  const interop::CommandResult r =
-      interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, index, std::string(1, type)});
-  if (r.exit_code != 0) return r.err;
-  std::istringstream lines(r.out);
-  std::string line;
-  std::uint32_t keys = 0;
-  double last = -1e300;
-  while (std::getline(lines, line)) {
-    ++keys;
-    if (type != 'N') continue;
-    const double key = std::stod(line.substr(0, line.find('\t')));
-    if (key < last) return "keys out of order: " + r.out;
-    last = key;
-  }
-  if (keys != records) return std::to_string(keys) + " keys walked";
-  return "";
+  return BackAtTheMenu(p);
 }
 
 // What the independent readers say of the directory: each table's record
@@ -151,7 +67,6 @@ std::string PerlWalkProblems(const std::string& index, char type, std::uint32_t 
 // and walked in key order by Perl XBase::Index.  "" when all is well.
 std::string ReadersProblems(const std::string& dir) {
   std::string problems;
-  const bool perl = interop::HavePerlXBase();
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const bool rows = name == "AISLE.DBF" || name == "MASSHOP.DBF" || name == "USRSHOP.DBF" ||
@@ -159,22 +74,16 @@ std::string ReadersProblems(const std::string& dir) {
                       name == "UITEM.NTX";
     const std::uint32_t records = rows ? 43 : 0;
     if (name.ends_with(".NTX")) {
-      const std::string bad = ntx_check::NtxProblems(e.path().string(), {.records = records});
-      if (!bad.empty()) problems += name + ": " + bad + "\n";
-      const std::string walk =
-          perl ? PerlWalkProblems(e.path().string(), name == "MDATE.NTX" ? 'C' : 'N', records) : "";
-      if (!walk.empty()) problems += name + " in Perl: " + walk + "\n";
+      problems += e2e::crash::IndexProblems(e.path().string(), name, name == "MDATE.NTX" ? 'C' : 'N', records);
       continue;
     }
     if (!name.ends_with(".DBF")) continue;
-    const interop::CommandResult r =
-        interop::RunCommand({"/usr/bin/python3", "-c",
-                             "import sys, dbfread\n"
-                             "t = dbfread.DBF(sys.argv[1], load=True)\n"
-                             "print(len(t.records), len(t.deleted))",
-                             e.path().string()});
-    if (r.exit_code != 0 || r.out != std::to_string(records) + " 0\n")
-      problems += name + ": " + r.out + r.err + "\n";
+    std::string error;
+    const auto count = e2e::crash::DbfreadCount(e.path().string(), "", &error);
+    if (!count)
+      problems += name + ": " + error + "\n";
+    else if (count->records != records || count->deleted != 0)
+      problems += name + ": " + std::to_string(count->records) + " " + std::to_string(count->deleted) + "\n";
   }
   return problems;
 }
@@ -185,16 +94,11 @@ struct Outcome {
   std::string problem;  // "" when the directory was as it should be
 };
 
-class CrashE2e : public ::testing::Test {
+class CrashE2e : public e2e::crash::CrashTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kStrace)) GTEST_SKIP() << "strace missing (tools/deps.sh installs it)";
-    if (!interop::HaveDbfread()) GTEST_SKIP() << "python3-dbfread missing";
-  }
-
   // An uninterrupted first run (and, with `soups`, Create New SOUPS): the
   // files every stopped run must come back to.
-  static std::map<std::string, std::string> Reference(bool soups) {
+  static State Reference(bool soups) {
     xbase::ScopedTempDir dir;
     e2e::PtyProgram p = Start(dir.path());
     EXPECT_TRUE(ToMainMenu(p)) << p.ScreenText();
@@ -202,13 +106,13 @@ class CrashE2e : public ::testing::Test {
       EXPECT_TRUE(CreateSoups(p)) << p.ScreenText();
     }
     EXPECT_TRUE(Quit(p)) << p.ScreenText();
-    return Contents(dir.path());
+    return Contents(dir.path(), Sysparm::kLeftOut);
   }
 
   // A first run killed at the `when`-th `syscall`, then a normal start and
   // Quit in the same directory.
   static Outcome KillFirstRun(const std::string& syscall, int when,
-                              const std::map<std::string, std::string>& reference) {
+                              const State& reference) {
     Outcome o;
     o.when = when;
     xbase::ScopedTempDir dir;
@@ -231,8 +135,8 @@ class CrashE2e : public ::testing::Test {
   // recipe file SOUPS, then a normal start and Quit: SOUPS is there whole or
   // not at all.
   static Outcome KillCreateNew(const std::string& syscall, int when,
-                               const std::map<std::string, std::string>& reference,
-                               const std::map<std::string, std::string>& with_soups) {
+                               const State& reference,
+                               const State& with_soups) {
     Outcome o;
     o.when = when;
     xbase::ScopedTempDir dir;
@@ -256,17 +160,10 @@ class CrashE2e : public ::testing::Test {
     return o;
   }
 
-  // Starts the program normally in `dir` and quits: "" when it went well.
-  static std::string RunAgain(const std::string& dir) {
-    e2e::PtyProgram p = Start(dir);
-    if (!ToMainMenu(p) || !Quit(p)) return "the start did not reach Quit: " + p.ScreenText();
-    return "";
-  }
-
   // "" when `dir` holds the reference files and the readers find them sound.
   static std::string Problems(const std::string& dir,
-                              const std::map<std::string, std::string>& reference) {
-    const auto files = Contents(dir);
+                              const State& reference) {
+    const auto files = Contents(dir, Sysparm::kLeftOut);
     if (files != reference) return "files: " + Names(files);
     return ReadersProblems(dir);
   }

@@ -12,65 +12,30 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ntx_check.h"
+#include "crash_steps.h"
 #include "pty_harness.h"
-#include "run_command.h"
 #include "shell_steps.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using e2e::shell::kMenuBar;
 
-const char* const kStrace = "/usr/bin/strace";
+using e2e::crash::Alive;
+using e2e::crash::Names;
+using e2e::crash::Quit;
+using e2e::crash::State;
+using e2e::crash::Sysparm;
+using e2e::crash::ToMainMenu;
 
 e2e::PtyProgram Start(const e2e::shell::EmptyDir& dir, const std::string& syscall = "", int when = 0) {
-  if (when == 0) return e2e::shell::StartIn(dir);
-  e2e::PtyOptions options;
-  options.cwd = dir.path();
-  return e2e::PtyProgram(kStrace,
-                         {"-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                          "inject=" + syscall + ":signal=KILL:when=" + std::to_string(when),
-                          E2E_PANTRIX_PATH},
-                         options);
+  return e2e::crash::Start(dir.path(), syscall, when);
 }
 
-// Waits for `text` on the screen; false when the program ended first.
-bool Alive(e2e::PtyProgram& p, const std::string& text) {
-  return p.WaitUntil([&] { return !p.running() || p.ScreenText().find(text) != std::string::npos; }, 20) &&
-         p.running();
-}
-
-// A key as soon as the opening screen shows (it ends the animation), again
-// at its closing prompt if it came too early.
-bool ToMainMenu(e2e::PtyProgram& p) {
-  if (!p.WaitUntil([&] { return !p.running() || !p.RowText(12).empty(); }, 20) || !p.running()) return false;
-  p.Send(" ");
-  auto menu = [&] { return p.RowText(1).find(kMenuBar) != std::string::npos; };
-  if (!p.WaitUntil([&] { return !p.running() || menu() || p.ScreenText().find("-<PRESS ANY KEY>-") != std::string::npos; },
-                   20) ||
-      !p.running())
-    return false;
-  if (menu()) return true;
-  p.Send(" ");
-  return Alive(p, kMenuBar);
-}
-
-bool Quit(e2e::PtyProgram& p) {
-  p.Send(e2e::xterm::kEsc);
-  p.Send("q");
-  if (!Alive(p, "│Yes")) return false;
-  p.Send("y");
-  p.Send(e2e::xterm::kEnter);
-  return p.WaitForExit() && p.exit_status() == 0;
-}
+// Every file of the directory, SYSPARM.MEM too.
+State Contents(const std::string& dir) { return e2e::crash::Contents(dir, Sysparm::kKept); }
 
 // Grocery, Edit: ONIONS and COLA deleted, Esc.  With `pack` false the
 // program is killed before Esc instead (the marks made, nothing packed).
@@ -96,73 +61,28 @@ bool DeleteTwoItems(e2e::PtyProgram& p, bool pack = true) {
   return Alive(p, kMenuBar);
 }
 
-// Every file of the directory with its bytes; a table's date of last
-// update blanked.
-std::map<std::string, std::string> Contents(const std::string& dir) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string b = bytes.str();
-    if (name.ends_with(".DBF") && b.size() > 4) b.replace(1, 3, 3, '\0');
-    all[name] = std::move(b);
-  }
-  return all;
-}
-
-std::string Names(const std::map<std::string, std::string>& files) {
-  std::string out;
-  for (const auto& [name, bytes] : files) out += name + " ";
-  return out;
-}
-
-// dbfread's record count of a table (deleted ones included), or -1.
-int Records(const std::string& table) {
-  const interop::CommandResult r = interop::RunCommand(
-      {"/usr/bin/python3", "-c",
-       "import sys, dbfread\n"
-       "t = dbfread.DBF(sys.argv[1], load=True, encoding='cp437', char_decode_errors='strict')\n"
-       "print(len(t.records) + len(t.deleted))",
-       table});
-  return r.exit_code == 0 ? std::stoi(r.out) : -1;
-}
-
-// "" when the readers find the two tables whole and their indexes sound,
-// each with one key per record, walked in ascending order by Perl.
+// "" when the readers find the two tables whole (deleted records may stay)
+// and their indexes sound, each with one key per record, walked in
+// ascending order by Perl.
 std::string ReadersProblems(const std::string& dir) {
   std::string problems;
   for (const auto& [table, index] : {std::pair{"MASSHOP.DBF", "ITEMNO.NTX"}, {"USRSHOP.DBF", "UITEM.NTX"}}) {
-    const int records = Records(dir + "/" + table);
-    if (records < 0) {
-      problems += std::string(table) + " unreadable; ";
+    std::string error;
+    const auto count = e2e::crash::DbfreadCount(dir + "/" + table, "cp437", &error);
+    if (!count) {
+      problems += std::string(table) + " unreadable: " + error + "; ";
       continue;
     }
-    const std::string path = dir + "/" + index;
-    const std::string bad = ntx_check::NtxProblems(path, {.records = static_cast<std::uint32_t>(records)});
-    if (!bad.empty()) problems += std::string(index) + ": " + bad + "; ";
-    if (!interop::HavePerlXBase()) continue;
-    const interop::CommandResult walked = interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, path, "N"});
-    std::istringstream lines(walked.out);
-    int keys = 0;
-    double last = -1e300;
-    for (std::string line; std::getline(lines, line); ++keys) {
-      const double key = std::stod(line.substr(0, line.find('\t')));
-      if (key < last) problems += std::string(index) + " out of order in Perl; ";
-      last = key;
-    }
-    if (walked.exit_code != 0 || keys != records)
-      problems += std::string(index) + " in Perl: " + std::to_string(keys) + " keys " + walked.err + "; ";
+    problems += e2e::crash::IndexProblems(dir + "/" + index, index, 'N', count->records + count->deleted);
   }
   return problems;
 }
 
-class PackCrashE2e : public ::testing::Test {
+class PackCrashE2e : public e2e::crash::CrashTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(kStrace)) GTEST_SKIP() << "strace missing (tools/deps.sh installs it)";
-    if (!interop::HaveDbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    e2e::crash::CrashTest::SetUp();
+    if (IsSkipped()) return;
     // The files before the pack (the marks made, then the program killed)
     // and after a whole session.
     {
@@ -199,10 +119,7 @@ class PackCrashE2e : public ::testing::Test {
         *killed = p.exit_status() == 128 + 9;
       }
     }
-    {
-      e2e::PtyProgram p = Start(dir);
-      if (!ToMainMenu(p) || !Quit(p)) return "the next start did not reach Quit: " + p.ScreenText();
-    }
+    if (const std::string again = e2e::crash::RunAgain(dir.path()); !again.empty()) return again;
     const auto files = Contents(dir.path());
     *packed = files == packed_;
     if (files != marked_ && files != packed_) return "neither before nor after: " + Names(files);
@@ -226,7 +143,7 @@ class PackCrashE2e : public ::testing::Test {
                 points.size(), killed_count, packed_count);
   }
 
-  std::map<std::string, std::string> marked_, packed_;
+  State marked_, packed_;
 };
 
 // The pack's renames: the commit's four (after its list is synced).

@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "crash_steps.h"
 #include "fixture_files.h"
-#include "ntx_check.h"
 #include "pty_harness.h"
-#include "run_command.h"
 #include "shell_steps.h"
 #include "temp_dir.h"
 
@@ -30,34 +29,19 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace xterm = e2e::xterm;
-using e2e::shell::kMenuBar;
 
-const char* const kStrace = "/usr/bin/strace";
+using e2e::crash::Alive;
+using e2e::crash::BackAtTheMenu;
+using e2e::crash::Names;
+using e2e::crash::Quit;
+using e2e::crash::RunAgain;
+using e2e::crash::Start;
+using e2e::crash::State;
+using e2e::crash::Sysparm;
+using e2e::crash::ToMainMenu;
 
-using State = std::map<std::string, std::string>;
-
-// Every file but SYSPARM.MEM (it holds the directory's own path), a
-// table's date of last update blanked.
-State Contents(const std::string& dir) {
-  State all;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name == "SYSPARM.MEM") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string b = bytes.str();
-    if (name.ends_with(".DBF") && b.size() > 4) b.replace(1, 3, 3, '\0');
-    all[name] = std::move(b);
-  }
-  return all;
-}
-
-std::string Names(const State& files) {
-  std::string out;
-  for (const auto& [name, bytes] : files) out += name + " ";
-  return out;
-}
+// Every file but SYSPARM.MEM (it holds the directory's own path).
+State Contents(const std::string& dir) { return e2e::crash::Contents(dir, Sysparm::kLeftOut); }
 
 // The table an index belongs to, and its key type for Perl.
 std::pair<std::string, char> TableOf(const std::string& index) {
@@ -79,19 +63,14 @@ std::string ReadersProblems(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     if (!name.ends_with(".DBF")) continue;
-    const interop::CommandResult r = interop::RunCommand(
-        {"/usr/bin/python3", "-c",
-         "import sys, dbfread\n"
-         "t = dbfread.DBF(sys.argv[1], load=True, encoding='cp437')\n"
-         "print(len(t.records), len(t.deleted))",
-         e.path().string()});
-    std::istringstream out(r.out);
-    std::uint32_t records = 0, deleted = 1;
-    out >> records >> deleted;
-    if (r.exit_code != 0 || deleted != 0) problems += name + ": " + r.out + r.err + "\n";
-    counts[name] = records;
+    std::string error;
+    const auto count = e2e::crash::DbfreadCount(e.path().string(), "cp437", &error);
+    if (!count)
+      problems += name + ": " + error + "\n";
+    else if (count->deleted != 0)
+      problems += name + ": " + std::to_string(count->records) + " " + std::to_string(count->deleted) + "\n";
+    counts[name] = count ? count->records : 0;
   }
-  const bool perl = interop::HavePerlXBase();
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     if (!name.ends_with(".NTX")) continue;
@@ -100,65 +79,9 @@ std::string ReadersProblems(const std::string& dir) {
       problems += name + ": no table " + table + "\n";
       continue;
     }
-    const std::uint32_t records = counts[table];
-    const std::string bad = ntx_check::NtxProblems(e.path().string(), {.records = records});
-    if (!bad.empty()) problems += name + ": " + bad + "\n";
-    if (!perl) continue;
-    const interop::CommandResult walk =
-        interop::RunCommand({"perl", "-e", interop::kPerlNtxKeys, e.path().string(), std::string(1, type)});
-    std::uint32_t keys = 0;
-    for (char c : walk.out) keys += c == '\n' ? 1 : 0;
-    if (walk.exit_code != 0 || keys != records)
-      problems += name + " in Perl: " + std::to_string(keys) + " keys of " + std::to_string(records) + " " + walk.err + "\n";
+    problems += e2e::crash::IndexProblems(e.path().string(), name, type, counts[table]);
   }
   return problems;
-}
-
-// The program, or the program under strace: killed at the `when`-th call
-// of `syscall` (when > 0), or only tracing those calls into `trace`.
-e2e::PtyProgram Start(const std::string& dir, const std::string& syscall = "", int when = 0,
-                      const std::string& trace = "") {
-  e2e::PtyOptions options;
-  options.cwd = dir;
-  if (syscall.empty()) return e2e::PtyProgram(E2E_PANTRIX_PATH, {}, options);
-  std::vector<std::string> args = {"-f", "-o", trace.empty() ? "/dev/null" : trace, "-e", "trace=" + syscall};
-  if (when > 0) {
-    args.push_back("-e");
-    args.push_back("inject=" + syscall + ":signal=KILL:when=" + std::to_string(when));
-  }
-  args.push_back(E2E_PANTRIX_PATH);
-  return e2e::PtyProgram(kStrace, args, options);
-}
-
-// True when `text` shows while the program runs; false once it ended.
-bool Alive(e2e::PtyProgram& p, const std::string& text, double seconds = 20) {
-  return p.WaitUntil([&] { return !p.running() || p.ScreenText().find(text) != std::string::npos; }, seconds) &&
-         p.running();
-}
-
-bool BackAtTheMenu(e2e::PtyProgram& p) {
-  return p.WaitUntil([&] { return !p.running() || p.RowText(1).find(kMenuBar) != std::string::npos; }, 20) &&
-         p.running();
-}
-
-// Past the opening screen (a key ends it at once) to the main menu.
-bool ToMainMenu(e2e::PtyProgram& p) {
-  // The opening screen has begun once anything shows.
-  if (!p.WaitUntil([&] { return !p.running() || p.ScreenText().find_first_not_of(" \n") != std::string::npos; }, 20) ||
-      !p.running())
-    return false;
-  p.Send(" ");
-  return BackAtTheMenu(p);
-}
-
-// Esc, Q, Yes: true when the program ended with status 0.
-bool Quit(e2e::PtyProgram& p) {
-  p.Send(xterm::kEsc);
-  p.Send("q");
-  if (!Alive(p, "│Yes")) return false;
-  p.Send("y");
-  p.Send(xterm::kEnter);
-  return p.WaitForExit() && p.exit_status() == 0;
 }
 
 // Recipes, Import of SOUPS.TXT into RECIPES.
@@ -239,13 +162,8 @@ struct Operation {
   bool (*run)(e2e::PtyProgram&);
 };
 
-class RecipeCrashE2e : public ::testing::Test {
+class RecipeCrashE2e : public e2e::crash::CrashTest {
  public:
-  void SetUp() override {
-    if (!fs::exists(kStrace)) GTEST_SKIP() << "strace missing (tools/deps.sh installs it)";
-    if (!interop::HaveDbfread()) GTEST_SKIP() << "python3-dbfread missing";
-  }
-
   // The prepared directory after one start and Quit (the saved defaults
   // written): every run below starts from a copy of it.
   static void Settled(const std::string& dir) {
@@ -256,13 +174,6 @@ class RecipeCrashE2e : public ::testing::Test {
 
   static void CopyDir(const std::string& from, const std::string& to) {
     for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), fs::path(to) / e.path().filename());
-  }
-
-  // Starts normally in `dir` and quits: "" when it went well.
-  static std::string RunAgain(const std::string& dir) {
-    e2e::PtyProgram p = Start(dir);
-    if (!ToMainMenu(p) || !Quit(p)) return "the start did not reach Quit: " + p.ScreenText();
-    return "";
   }
 
   // Tries the operation killed at every call of each of `syscalls`.
