@@ -8,6 +8,7 @@
 
 #include "app/cmd.h"
 #include "console/keys.h"
+#include "app/cmd_testing.h"
 #include "data/data_dir_testing.h"
 #include "data/menu_table.h"
 #include "menus/maddshop.h"
@@ -17,18 +18,9 @@
 namespace pantrix {
 namespace {
 
+using testing::Cwd;
 using testing::DataDir;
-
-std::string Cwd(const DataDir& d) {
-  std::string dir = d.HostPath("x");
-  return dir.substr(0, dir.size() - 2);
-}
-
-cli::Output Pantrix(const DataDir& d, const std::vector<std::string>& args, int status = 0) {
-  cli::Output io;
-  EXPECT_EQ(cli::RunCommand(args, Cwd(d), io), status) << io.err;
-  return io;
-}
+using testing::Pantrix;
 
 TEST(ListCommand, ShoppingListRowsComeInThePrintoutsAisleOrderWithTheirFields) {
   DataDir d(DataDir::Disk::kHost);

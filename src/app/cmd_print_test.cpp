@@ -9,6 +9,7 @@
 
 #include "aisles/prn_asle.h"
 #include "app/cmd.h"
+#include "app/cmd_testing.h"
 #include "data/data_dir_testing.h"
 #include "console/keys.h"
 #include "data/menu_table.h"
@@ -23,6 +24,7 @@
 namespace pantrix {
 namespace {
 
+using testing::Cwd;
 using testing::DataDir;
 
 struct PrintCase {
@@ -62,12 +64,6 @@ const std::vector<PrintCase>& Cases() {
       {{"recipe", "Recipes", "2", "3"}, "F\rT ", OnRecipes, "R1.TXT"},
   };
   return cases;
-}
-
-// The data directory as the current directory of a command.
-std::string Cwd(const DataDir& d) {
-  std::string dir = d.HostPath("x");
-  return dir.substr(0, dir.size() - 2);
 }
 
 std::string Joined(const std::vector<std::string>& words) {

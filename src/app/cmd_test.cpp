@@ -13,18 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/cmd_testing.h"
 #include "data/data_dir_testing.h"
 #include "data/usrshop_table.h"
 
 namespace pantrix {
 namespace {
 
+using testing::Cwd;
 using testing::DataDir;
-
-std::string Cwd(const DataDir& d) {
-  std::string dir = d.HostPath("x");
-  return dir.substr(0, dir.size() - 2);
-}
 
 TEST(CommandLineCommands, HelpListsEveryCommandAndTellsOneByNameOrByItsHelpOption) {
   cli::Output all;

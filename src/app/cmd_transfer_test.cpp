@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cmd.h"
+#include "app/cmd_testing.h"
 #include "data/data_dir_testing.h"
 #include "recipes/recipe_testing.h"
 #include "run_command.h"
@@ -16,19 +17,10 @@
 namespace pantrix {
 namespace {
 
+using testing::Cwd;
 using testing::DataDir;
+using testing::Pantrix;
 using testing::Recipe;
-
-std::string Cwd(const DataDir& d) {
-  std::string dir = d.HostPath("x");
-  return dir.substr(0, dir.size() - 2);
-}
-
-cli::Output Pantrix(const DataDir& d, const std::vector<std::string>& args, int status = 0) {
-  cli::Output io;
-  EXPECT_EQ(cli::RunCommand(args, Cwd(d), io), status) << io.err;
-  return io;
-}
 
 // The recipes as the import can store them: the tag is not carried.
 std::vector<Recipe> Untagged(std::vector<Recipe> recipes) {
