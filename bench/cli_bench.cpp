@@ -28,11 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_system_dir.h"
+#include "bench_full_lists.h"
+#include "bench_recipes.h"
 #include "core/fill_names.h"
-#include "data/masshop_table.h"
 #include "data/recipe_create.h"
-#include "data/usrshop_table.h"
 #include "recipes/recipe_file.h"
 #include "temp_dir.h"
 
@@ -43,8 +42,6 @@ namespace {
 using pantrix::Session;
 namespace rf = pantrix::recipe_file;
 
-constexpr int kItemsPerCategory = 99;
-constexpr int kCategories = 43;
 constexpr int kRecipes = 9999;
 constexpr int kRecipeFiles = 10;
 
@@ -75,65 +72,19 @@ std::string Slurp(const std::string& path) {
   return bytes.str();
 }
 
-// Instructions of 1 to 4 KiB of cooking words, "Saffron" in about one
-// recipe of a hundred.
-std::string Instructions(std::mt19937& rng) {
-  static const char* const kWords[] = {"Stir", "the", "flour", "into", "butter", "and", "simmer",
-                                       "for", "ten", "minutes", "until", "thick.", "Add", "onions",
-                                       "@2201", "2", "salt", "pepper", "then", "bake", "slowly."};
-  const std::size_t size = 1024 + rng() % 3072;
-  std::string text;
-  int on_line = 0;
-  while (text.size() < size) {
-    if (rng() % 50000 == 0) text += "Saffron ";
-    text += kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))];
-    text += ' ';
-    if (++on_line == 12 + static_cast<int>(rng() % 6)) {
-      text += "\r\n";
-      on_line = 0;
-    }
-  }
-  return text;
-}
-
 // The data directory: installed system files with a full master and
 // shopping list, and ten full recipe files R0 to R9.
-struct Data : bench_system_dir::InstalledDir {
+struct Data : bench_full_lists::FullListsDir {
   Data() {
     Session& s = t->s;
-    pantrix::masshop_table::Open(s, "BENCH");
-    for (int c = 1; c <= kCategories; ++c) {
-      for (int i = 1; i <= kItemsPerCategory; ++i) {
-        (void)s.db.AppendBlank();
-        (void)s.db.ReplaceNum(pantrix::masshop_table::ITEMNO, c * 100 + i);
-        (void)s.db.ReplaceStr(pantrix::masshop_table::DESCRIP, "ITEM " + std::to_string(c * 100 + i));
-        (void)s.db.ReplaceStr(pantrix::masshop_table::UNITSIZE, i % 3 ? "1 LB" : "");
-        (void)s.db.ReplaceNum(pantrix::masshop_table::UNPRICE, i % 5 ? 1.25 : 0);
-      }
-    }
-    pantrix::usrshop_table::Open(s, "BENCH");
-    for (int c = 1; c <= kCategories; ++c) {
-      for (int i = 1; i <= kItemsPerCategory; ++i) {
-        (void)s.db.AppendBlank();
-        (void)s.db.ReplaceNum(pantrix::usrshop_table::ITEMNO, c * 100 + i);
-        (void)s.db.ReplaceNum(pantrix::usrshop_table::QUANTITY, 1.5);
-      }
-    }
-    s.db.CloseAll();
     // RECIPES (the default file) becomes R0; the others are copies.
     s.g.RFILE = "RECIPES";
     pantrix::FILL_NAMES(s, 1);
     (void)s.db.Select(rf::kArea);
     (void)s.db.Use(s.g.FN[5]);
     std::mt19937 rng(42);
-    for (int k = 1; k <= kRecipes; ++k) {
-      (void)s.db.AppendBlank();
-      (void)s.db.ReplaceNum(rf::RNUM, k);
-      (void)s.db.ReplaceStr(rf::NAME, "RECIPE NUMBER " + std::to_string(k));
-      (void)s.db.ReplaceStr(rf::KING, k % 97 == 0 ? "chicken, rice" : "beef, onions");
-      (void)s.db.ReplaceStr(rf::SOURCE, "Family cookbook page " + std::to_string(k % 300));
-      (void)s.db.ReplaceStr(rf::TXT, Instructions(rng));
-    }
+    // "Saffron" in about one recipe of a hundred.
+    bench_recipes::AppendRecipes(s, kRecipes, rng, 50000, bench_recipes::Tags::kNone);
     (void)s.db.IndexOn("rnum", s.g.NX[6]);
     s.db.CloseAll();
     for (int f = 0; f < kRecipeFiles; ++f) {

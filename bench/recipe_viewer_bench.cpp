@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "bench_memory.h"
+#include "bench_recipes.h"
 #include "console/keys.h"
 #include "console/memo_edit.h"
 #include "core/fill_names.h"
@@ -45,27 +46,6 @@ namespace pantrix {
 namespace {
 
 namespace rf = recipe_file;
-
-// Instructions of 1 to 4 KiB: lines of cooking words, a rare word now and
-// then so that searches find a few recipes.
-std::string Instructions(std::mt19937& rng) {
-  static const char* const kWords[] = {"Stir", "the", "flour", "into", "butter", "and", "simmer",
-                                       "for", "ten", "minutes", "until", "thick.", "Add", "onions",
-                                       "@2201", "2", "salt", "pepper", "then", "bake", "slowly."};
-  const std::size_t size = 1024 + rng() % 3072;
-  std::string text;
-  int on_line = 0;
-  while (text.size() < size) {
-    if (rng() % 500 == 0) text += "Saffron ";
-    text += kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))];
-    text += ' ';
-    if (++on_line == 12 + static_cast<int>(rng() % 6)) {
-      text += "\r\n";
-      on_line = 0;
-    }
-  }
-  return text;
-}
 
 // A recipe file of n recipes in a temporary directory, made once per size.
 struct RecipeDir {
@@ -84,15 +64,8 @@ struct RecipeDir {
     (void)s.db.Select(rf::kArea);
     (void)s.db.Use(s.g.FN[5]);
     std::mt19937 rng(42);
-    for (int k = 1; k <= n; ++k) {
-      (void)s.db.AppendBlank();
-      (void)s.db.ReplaceNum(rf::RNUM, k);
-      (void)s.db.ReplaceStr(rf::NAME, "RECIPE NUMBER " + std::to_string(k));
-      (void)s.db.ReplaceStr(rf::KING, k % 97 == 0 ? "chicken, rice" : "beef, onions");
-      (void)s.db.ReplaceStr(rf::SOURCE, "Family cookbook page " + std::to_string(k % 300));
-      (void)s.db.ReplaceStr(rf::TXT, Instructions(rng));
-      (void)s.db.ReplaceBool(rf::TAG, k % 2 == 0);
-    }
+    // "Saffron" in a few recipes, every second one tagged.
+    bench_recipes::AppendRecipes(s, n, rng, 500, bench_recipes::Tags::kEven);
     (void)s.db.IndexOn("rnum", s.g.NX[6]);
     s.db.CloseArea();
     for (const char* ext : {".DBF", ".DBT", ".NTX"}) {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "bench_memory.h"
-#include "bench_system_dir.h"
+#include "bench_full_lists.h"
 #include "console/keys.h"
 #include "data/masshop_table.h"
 #include "data/usrshop_table.h"
@@ -35,32 +35,8 @@ namespace {
 using pantrix::Session;
 namespace key = console::key;
 
-constexpr int kItemsPerCategory = 99;
-constexpr int kCategories = 43;
-
-struct FullList : bench_system_dir::InstalledDir {
-  FullList() {
-    Session& s = t->s;
-    pantrix::masshop_table::Open(s, "BENCH");
-    for (int c = 1; c <= kCategories; ++c) {
-      for (int i = 1; i <= kItemsPerCategory; ++i) {
-        (void)s.db.AppendBlank();
-        (void)s.db.ReplaceNum(pantrix::masshop_table::ITEMNO, c * 100 + i);
-        (void)s.db.ReplaceStr(pantrix::masshop_table::DESCRIP, "ITEM " + std::to_string(c * 100 + i));
-        (void)s.db.ReplaceStr(pantrix::masshop_table::UNITSIZE, i % 3 ? "1 LB" : "");
-        (void)s.db.ReplaceNum(pantrix::masshop_table::UNPRICE, i % 5 ? 1.25 : 0);
-      }
-    }
-    pantrix::usrshop_table::Open(s, "BENCH");
-    for (int c = 1; c <= kCategories; ++c) {
-      for (int i = 1; i <= kItemsPerCategory; ++i) {
-        (void)s.db.AppendBlank();
-        (void)s.db.ReplaceNum(pantrix::usrshop_table::ITEMNO, c * 100 + i);
-        (void)s.db.ReplaceNum(pantrix::usrshop_table::QUANTITY, 1.5);
-      }
-    }
-    s.db.CloseAll();
-  }
+// The full master and shopping lists.
+struct FullList : bench_full_lists::FullListsDir {
   Session& s() { return t->s; }
   console::HeadlessBackend& keys() { return t->keys(); }
 };
