@@ -29,16 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::crash::Alive;
-using e2e::crash::BackAtTheMenu;
-using e2e::crash::Contents;
-using e2e::crash::Names;
-using e2e::crash::Quit;
-using e2e::crash::RunAgain;
-using e2e::crash::Start;
-using e2e::crash::State;
-using e2e::crash::Sysparm;
-using e2e::crash::ToMainMenu;
+using namespace e2e::crash;
 
 bool KillAll() {
   const char* all = std::getenv("E2E_KILL_ALL");
@@ -74,12 +65,12 @@ std::string ReadersProblems(const std::string& dir) {
                       name == "UITEM.NTX";
     const std::uint32_t records = rows ? 43 : 0;
     if (name.ends_with(".NTX")) {
-      problems += e2e::crash::IndexProblems(e.path().string(), name, name == "MDATE.NTX" ? 'C' : 'N', records);
+      problems += IndexProblems(e.path().string(), name, name == "MDATE.NTX" ? 'C' : 'N', records);
       continue;
     }
     if (!name.ends_with(".DBF")) continue;
     std::string error;
-    const auto count = e2e::crash::DbfreadCount(e.path().string(), "", &error);
+    const auto count = DbfreadCount(e.path().string(), "", &error);
     if (!count)
       problems += name + ": " + error + "\n";
     else if (count->records != records || count->deleted != 0)
@@ -94,7 +85,7 @@ struct Outcome {
   std::string problem;  // "" when the directory was as it should be
 };
 
-class CrashE2e : public e2e::crash::CrashTest {
+class CrashE2e : public CrashTest {
  protected:
   // An uninterrupted first run (and, with `soups`, Create New SOUPS): the
   // files every stopped run must come back to.

@@ -23,12 +23,7 @@ namespace {
 
 using e2e::shell::kMenuBar;
 
-using e2e::crash::Alive;
-using e2e::crash::Names;
-using e2e::crash::Quit;
-using e2e::crash::State;
-using e2e::crash::Sysparm;
-using e2e::crash::ToMainMenu;
+using namespace e2e::crash;
 
 e2e::PtyProgram Start(const e2e::shell::EmptyDir& dir, const std::string& syscall = "", int when = 0) {
   return e2e::crash::Start(dir.path(), syscall, when);
@@ -68,20 +63,20 @@ std::string ReadersProblems(const std::string& dir) {
   std::string problems;
   for (const auto& [table, index] : {std::pair{"MASSHOP.DBF", "ITEMNO.NTX"}, {"USRSHOP.DBF", "UITEM.NTX"}}) {
     std::string error;
-    const auto count = e2e::crash::DbfreadCount(dir + "/" + table, "cp437", &error);
+    const auto count = DbfreadCount(dir + "/" + table, "cp437", &error);
     if (!count) {
       problems += std::string(table) + " unreadable: " + error + "; ";
       continue;
     }
-    problems += e2e::crash::IndexProblems(dir + "/" + index, index, 'N', count->records + count->deleted);
+    problems += IndexProblems(dir + "/" + index, index, 'N', count->records + count->deleted);
   }
   return problems;
 }
 
-class PackCrashE2e : public e2e::crash::CrashTest {
+class PackCrashE2e : public CrashTest {
  protected:
   void SetUp() override {
-    e2e::crash::CrashTest::SetUp();
+    CrashTest::SetUp();
     if (IsSkipped()) return;
     // The files before the pack (the marks made, then the program killed)
     // and after a whole session.
@@ -119,7 +114,7 @@ class PackCrashE2e : public e2e::crash::CrashTest {
         *killed = p.exit_status() == 128 + 9;
       }
     }
-    if (const std::string again = e2e::crash::RunAgain(dir.path()); !again.empty()) return again;
+    if (const std::string again = RunAgain(dir.path()); !again.empty()) return again;
     const auto files = Contents(dir.path());
     *packed = files == packed_;
     if (files != marked_ && files != packed_) return "neither before nor after: " + Names(files);

@@ -30,15 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace xterm = e2e::xterm;
 
-using e2e::crash::Alive;
-using e2e::crash::BackAtTheMenu;
-using e2e::crash::Names;
-using e2e::crash::Quit;
-using e2e::crash::RunAgain;
-using e2e::crash::Start;
-using e2e::crash::State;
-using e2e::crash::Sysparm;
-using e2e::crash::ToMainMenu;
+using namespace e2e::crash;
 
 // Every file but SYSPARM.MEM (it holds the directory's own path).
 State Contents(const std::string& dir) { return e2e::crash::Contents(dir, Sysparm::kLeftOut); }
@@ -64,7 +56,7 @@ std::string ReadersProblems(const std::string& dir) {
     const std::string name = e.path().filename().string();
     if (!name.ends_with(".DBF")) continue;
     std::string error;
-    const auto count = e2e::crash::DbfreadCount(e.path().string(), "cp437", &error);
+    const auto count = DbfreadCount(e.path().string(), "cp437", &error);
     if (!count)
       problems += name + ": " + error + "\n";
     else if (count->deleted != 0)
@@ -79,7 +71,7 @@ std::string ReadersProblems(const std::string& dir) {
       problems += name + ": no table " + table + "\n";
       continue;
     }
-    problems += e2e::crash::IndexProblems(e.path().string(), name, type, counts[table]);
+    problems += IndexProblems(e.path().string(), name, type, counts[table]);
   }
   return problems;
 }
@@ -162,7 +154,7 @@ struct Operation {
   bool (*run)(e2e::PtyProgram&);
 };
 
-class RecipeCrashE2e : public e2e::crash::CrashTest {
+class RecipeCrashE2e : public CrashTest {
  public:
   // The prepared directory after one start and Quit (the saved defaults
   // written): every run below starts from a copy of it.
