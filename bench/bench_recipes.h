@@ -31,13 +31,19 @@ inline std::string Instructions(std::mt19937& rng, unsigned saffron_one_in) {
   return text;
 }
 
-// Whether AppendRecipes() tags every second recipe.
+// Whether FillRecipeFile() tags every second recipe.
 enum class Tags { kNone, kEven };
 
-// Recipes 1 to `n` appended to the recipe file open in the recipe area,
-// each with its name, key ingredients, source and Instructions().
-inline void AppendRecipes(pantrix::Session& s, int n, std::mt19937& rng, unsigned saffron_one_in, Tags tags) {
+// The recipe file FN[5] opened in the recipe area and recipes 1 to `n`
+// appended, each with its name, key ingredients, source and Instructions()
+// (the same recipes every run: the generator's seed is fixed); then INDEX
+// ON rnum into NX[6], as a user's years of typing would leave the file.
+// The file is left open.
+inline void FillRecipeFile(pantrix::Session& s, int n, unsigned saffron_one_in, Tags tags) {
   namespace rf = pantrix::recipe_file;
+  (void)s.db.Select(rf::kArea);
+  (void)s.db.Use(s.g.FN[5]);
+  std::mt19937 rng(42);
   for (int k = 1; k <= n; ++k) {
     (void)s.db.AppendBlank();
     (void)s.db.ReplaceNum(rf::RNUM, k);
@@ -47,6 +53,7 @@ inline void AppendRecipes(pantrix::Session& s, int n, std::mt19937& rng, unsigne
     (void)s.db.ReplaceStr(rf::TXT, Instructions(rng, saffron_one_in));
     if (tags == Tags::kEven) (void)s.db.ReplaceBool(rf::TAG, k % 2 == 0);
   }
+  (void)s.db.IndexOn("rnum", s.g.NX[6]);
 }
 
 }  // namespace bench_recipes

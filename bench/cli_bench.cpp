@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +30,6 @@
 #include "bench_full_lists.h"
 #include "bench_recipes.h"
 #include "core/fill_names.h"
-#include "data/recipe_create.h"
-#include "recipes/recipe_file.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -40,7 +37,6 @@ extern char** environ;
 namespace {
 
 using pantrix::Session;
-namespace rf = pantrix::recipe_file;
 
 constexpr int kRecipes = 9999;
 constexpr int kRecipeFiles = 10;
@@ -80,12 +76,8 @@ struct Data : bench_full_lists::FullListsDir {
     // RECIPES (the default file) becomes R0; the others are copies.
     s.g.RFILE = "RECIPES";
     pantrix::FILL_NAMES(s, 1);
-    (void)s.db.Select(rf::kArea);
-    (void)s.db.Use(s.g.FN[5]);
-    std::mt19937 rng(42);
     // "Saffron" in about one recipe of a hundred.
-    bench_recipes::AppendRecipes(s, kRecipes, rng, 50000, bench_recipes::Tags::kNone);
-    (void)s.db.IndexOn("rnum", s.g.NX[6]);
+    bench_recipes::FillRecipeFile(s, kRecipes, 50000, bench_recipes::Tags::kNone);
     s.db.CloseAll();
     for (int f = 0; f < kRecipeFiles; ++f) {
       for (const char* ext : {".DBF", ".DBT", ".NTX"}) {

@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -59,14 +58,9 @@ struct RecipeDir {
     s.g.RFILE = "RECIPES";
     FILL_NAMES(s, 1);
     CreateRecipeFile(s, "BENCH");
-    // Without the index while filling, then INDEX ON: the file a user's
-    // years of typing would leave.
-    (void)s.db.Select(rf::kArea);
-    (void)s.db.Use(s.g.FN[5]);
-    std::mt19937 rng(42);
-    // "Saffron" in a few recipes, every second one tagged.
-    bench_recipes::AppendRecipes(s, n, rng, 500, bench_recipes::Tags::kEven);
-    (void)s.db.IndexOn("rnum", s.g.NX[6]);
+    // Without the index while filling, then INDEX ON; "Saffron" in a few
+    // recipes, every second one tagged.
+    bench_recipes::FillRecipeFile(s, n, 500, bench_recipes::Tags::kEven);
     s.db.CloseArea();
     for (const char* ext : {".DBF", ".DBT", ".NTX"}) {
       xbase::CopyHostFile(dir.File(std::string("RECIPES") + ext), dir.File(std::string("ORIG") + ext));
