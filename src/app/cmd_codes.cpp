@@ -1,5 +1,6 @@
 // pantrix codes: item codes for a whole recipe file at once -- every
 // ingredient line that names a master-list item gets that item's code.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "recipes/item_match.h"
 #include "recipes/master_rows.h"
 #include "recipes/recipe_codes.h"
+#include "recipes/recipe_export.h"
 #include "recipes/recipe_file.h"
 
 namespace pantrix::cli {
@@ -41,11 +43,19 @@ std::uint32_t RecipeNumber(const std::string& text, std::uint32_t count, const s
   return static_cast<std::uint32_t>(n);
 }
 
+void AppendNumber(std::string& out, long n) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end);
+}
+
 // A score with two decimals, never shown above what it is (0.596 is 0.59).
-std::string ScoreText(double score) {
+void AppendScore(std::string& out, double score) {
   const long hundredths = static_cast<long>(std::floor(score * 100 + 1e-6));
   const long part = hundredths % 100;
-  return std::to_string(hundredths / 100) + (part < 10 ? ".0" : ".") + std::to_string(part);
+  AppendNumber(out, hundredths / 100);
+  out += part < 10 ? ".0" : ".";
+  AppendNumber(out, part);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -71,14 +81,15 @@ int RunCodes(Run& run, const std::vector<std::string>& args) {
   }
 
   const std::vector<MasterRow> rows = ReadMasterRows(s, kProc);
-  std::unordered_map<int, std::string> descriptions;
-  for (const MasterRow& row : rows) descriptions.emplace(row.itemno, Trimmed(row.descrip));
+  std::unordered_map<int, std::string> descriptions;  // in UTF-8, as listed
+  for (const MasterRow& row : rows) descriptions.emplace(row.itemno, Utf8(Trimmed(row.descrip)));
   const ItemMatcher matcher(rows);
 
   std::string& out = run.io.out;
   const bool apply = a.flag("--apply");
+  // Each line appended to `out` where it stands, without a string of its own.
   auto list = [&](const CodeLine& l) {
-    out += std::to_string(l.rnum);
+    AppendNumber(out, l.rnum);
     int itemno = 0;
     double score = 0;
     switch (l.kind) {
@@ -96,10 +107,21 @@ int RunCodes(Run& run, const std::vector<std::string>& args) {
         out += "\thas-code\t";
         break;
     }
-    out += itemno != 0 ? std::to_string(itemno) + "\t" + ScoreText(score) + "\t" : "\t\t";
-    out += Utf8(l.line) + "\t";
-    if (itemno != 0) out += Utf8(descriptions[itemno]);
-    out += "\n";
+    if (itemno != 0) {
+      AppendNumber(out, itemno);
+      out += '\t';
+      AppendScore(out, score);
+    } else {
+      out += '\t';
+    }
+    out += '\t';
+    AppendTextAsUtf8(out, l.line);
+    out += '\t';
+    if (itemno != 0) {
+      const auto description = descriptions.find(itemno);
+      if (description != descriptions.end()) out += description->second;
+    }
+    out += '\n';
   };
   const CodeCounts counts = CODE_RECIPES(s, kProc, matcher, CodeRun{numbers, min_score, apply},
                                          apply ? std::function<void(const CodeLine&)>() : list);

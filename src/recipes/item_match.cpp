@@ -157,8 +157,14 @@ const std::vector<Synonym>& Synonyms() {
 // The words `stem` is read as (none: it stands for itself).
 const std::vector<std::string_view>& SynonymOf(const std::string& stem, bool whole_name) {
   static const std::vector<std::string_view> kNone;
-  for (const Synonym& syn : Synonyms()) {
-    if ((whole_name || !syn.whole_name_only) && stem == Stem(std::string(syn.word))) return syn.as;
+  static const std::vector<std::string> stems = [] {
+    std::vector<std::string> out;
+    for (const Synonym& syn : Synonyms()) out.push_back(Stem(std::string(syn.word)));
+    return out;
+  }();
+  for (std::size_t i = 0; i < stems.size(); ++i) {
+    const Synonym& syn = Synonyms()[i];
+    if ((whole_name || !syn.whole_name_only) && stem == stems[i]) return syn.as;
   }
   return kNone;
 }
@@ -244,9 +250,8 @@ std::string UnitStem(std::string_view chunk) {
 // ingredient line.
 // `line` without its parenthesised parts (sizes, remarks; an unclosed one
 // runs to the end), tabs as blanks.
-std::string WithoutParentheses(std::string_view line) {
-  std::string text;
-  text.reserve(line.size());
+void WithoutParentheses(std::string_view line, std::string& text) {
+  text.clear();
   int depth = 0;
   for (char ch : line) {
     if (ch == '(') {
@@ -259,17 +264,15 @@ std::string WithoutParentheses(std::string_view line) {
       text += ch == '\t' ? ' ' : ch;
     }
   }
-  return text;
 }
 
-std::vector<std::string_view> Chunks(std::string_view text) {
-  std::vector<std::string_view> chunks;
+void Chunks(std::string_view text, std::vector<std::string_view>& chunks) {
+  chunks.clear();
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find(' ', at), text.size());
     if (end > at) chunks.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  return chunks;
 }
 
 // Reads past the amount and the unit: the position of the name's first
@@ -302,17 +305,31 @@ std::size_t NameStart(const std::vector<std::string_view>& chunks, bool* amount)
   return at;
 }
 
-// The name from chunk `at` on, up to the notes, its alternatives apart.
-std::vector<std::vector<Token>> NameParts(const std::vector<std::string_view>& chunks, std::size_t at) {
+// Where the notes start in a chunk: its first ",", ";" or ":".
+std::size_t NoteAt(std::string_view chunk) {
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    if (chunk[i] == ',' || chunk[i] == ';' || chunk[i] == ':') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The name from chunk `at` on, up to the notes, its alternatives apart;
+// none when it has more than `most` words (the synonyms only add words, so
+// such a name stays too long: a sentence is not read to its end).
+std::vector<std::vector<Token>> NameParts(const std::vector<std::string_view>& chunks, std::size_t at,
+                                          std::size_t most) {
   std::vector<std::vector<Token>> parts;
   std::vector<Token> part;
+  std::size_t before = 0;  // the words of `parts`
   for (std::size_t i = at; i < chunks.size(); ++i) {
+    if (before + part.size() > most) return {};
     std::string_view chunk = chunks[i];
-    const std::size_t note = chunk.find_first_of(",;:");
+    const std::size_t note = NoteAt(chunk);
     if (note != std::string_view::npos) chunk = chunk.substr(0, note);
     const std::string lowered = Lowered(chunk);
     if (EndsTheName(lowered, i + 1 < chunks.size() ? Lowered(chunks[i + 1]) : std::string())) break;
     if (lowered == "and" || lowered == "or" || lowered == "&" || lowered == "and/or") {
+      before += part.size();
       if (!part.empty()) parts.push_back(std::move(part));
       part.clear();
     } else {
@@ -325,7 +342,11 @@ std::vector<std::vector<Token>> NameParts(const std::vector<std::string_view>& c
 }
 
 // The part's words with the cooks' synonyms read as the list's words.
-std::vector<Token> WithSynonyms(const std::vector<Token>& part, bool whole_name) {
+std::vector<Token> WithSynonyms(std::vector<Token>&& part, bool whole_name) {
+  if (std::all_of(part.begin(), part.end(),
+                  [&](const Token& t) { return SynonymOf(t.stem, whole_name).empty(); })) {
+    return std::move(part);
+  }
   std::vector<Token> read;
   for (const Token& t : part) {
     const std::vector<std::string_view>& as = SynonymOf(t.stem, whole_name);
@@ -346,13 +367,16 @@ std::vector<Token> WithSynonyms(const std::vector<Token>& part, bool whole_name)
 // when "and", "or" or "&" join several; none when the line is no
 // ingredient line.
 std::vector<std::vector<Token>> Phrases(std::string_view line) {
-  const std::string text = WithoutParentheses(line);
+  // Buffers of this thread, used again line after line.
+  thread_local std::string text;
+  thread_local std::vector<std::string_view> chunks;
+  WithoutParentheses(line, text);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
   const std::string_view trimmed = std::string_view(text).substr(first, last - first + 1);
   if (trimmed.find("---") != std::string_view::npos) return {};
-  const std::vector<std::string_view> chunks = Chunks(trimmed);
+  Chunks(trimmed, chunks);
   if (chunks.empty() || IsStepNumber(chunks.front())) return {};
   bool amount = false;
   const std::size_t at = NameStart(chunks, &amount);
@@ -360,13 +384,15 @@ std::vector<std::vector<Token>> Phrases(std::string_view line) {
     const char end = trimmed.back();
     if (end == '.' || end == '!' || end == '?' || trimmed.find(':') != std::string_view::npos) return {};
   }
-  std::vector<std::vector<Token>> parts = NameParts(chunks, at);
+  const std::size_t most = amount ? kMaxWords : kMaxWordsBare;
+  std::vector<std::vector<Token>> parts = NameParts(chunks, at, most);
   std::size_t words = 0;
   for (std::vector<Token>& part : parts) {
-    part = WithSynonyms(part, parts.size() == 1 && part.size() == 1);
+    const bool whole_name = parts.size() == 1 && part.size() == 1;
+    part = WithSynonyms(std::move(part), whole_name);
     words += part.size();
   }
-  if (parts.empty() || words > (amount ? kMaxWords : kMaxWordsBare)) return {};
+  if (parts.empty() || words > most) return {};
   if (parts.size() == 1) return parts;
   std::vector<std::vector<Token>> phrases(1);
   for (const std::vector<Token>& part : parts) phrases[0].insert(phrases[0].end(), part.begin(), part.end());
@@ -423,6 +449,12 @@ struct ItemMatcher::Impl {
   static constexpr std::size_t kRemembered = 1 << 16;
   mutable std::unordered_map<std::string, ItemMatch> remembered;
   mutable double remembered_min = -1;
+  // The best item of each phrase matched before, by its words (a phrase's
+  // stems and weights follow from its words): lines that differ only in
+  // amount, unit or notes ("2 c flour", "1 1/2 c  flour, sifted") name the
+  // same phrase.  Kept and cleared with `remembered`.
+  mutable std::unordered_map<std::string, ItemMatch> phrase_best;
+  mutable std::string phrase_key;
   std::vector<std::pair<std::string_view, int>> sorted;  // stems in order, for prefixes
   std::vector<Item> items;
   std::unordered_map<int, std::vector<int>> categories;  // category number -> word ids
@@ -610,6 +642,22 @@ struct ItemMatcher::Impl {
     return desc_left && line_left ? score * kOtherForm : score;
   }
 
+  // The best item for the phrase `tokens` of all items, each one scored.
+  ItemMatch BestOfAll(const std::vector<Token>& tokens) const {
+    const std::vector<LineWord> line = Resolve(tokens);
+    std::vector<int> line_joins;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+      line_joins.push_back(Find(Stem(tokens[i].word + tokens[i + 1].word)));
+    }
+    MarkLine(line, line_joins);
+    ItemMatch best;
+    for (const Item& item : items) {
+      const double score = Score(item, line);
+      if (score > best.score + 1e-9) best = {item.itemno, score};
+    }
+    return best;
+  }
+
   // The best item for the phrase `tokens` among those that may reach
   // `cutoff`.  Items are found through the line's naming words (in full, in
   // part, joined); what their other words could add is counted as if all
@@ -682,11 +730,27 @@ ItemMatch ItemMatcher::Match(std::string_view line, double min_score) const {
   if (HoldsItemCode(line)) return {};
   if (min_score != impl_->remembered_min || impl_->remembered.size() >= Impl::kRemembered) {
     impl_->remembered.clear();
+    impl_->phrase_best.clear();
     impl_->remembered_min = min_score;
   }
   const auto [known, added] = impl_->remembered.try_emplace(std::string(line));
   if (added) known->second = MatchAnew(line, min_score);
   return known->second;
+}
+
+ItemMatch ItemMatcher::MatchScoringAll(std::string_view line, double min_score) const {
+  if (HoldsItemCode(line)) return {};
+  const std::vector<std::vector<Token>> phrases = Phrases(line);
+  ItemMatch none;
+  none.ingredient = !phrases.empty();
+  for (const std::vector<Token>& phrase : phrases) {
+    ItemMatch m = impl_->BestOfAll(phrase);
+    if (m && m.score + 1e-9 >= min_score) {
+      m.ingredient = true;
+      return m;
+    }
+  }
+  return none;
 }
 
 ItemMatch ItemMatcher::MatchAnew(std::string_view line, double min_score) const {
@@ -699,7 +763,15 @@ ItemMatch ItemMatcher::MatchAnew(std::string_view line, double min_score) const 
   // Only items whose descriptions the line may cover to the least score
   // are scored; the nearest item below it is one of those.
   for (const std::vector<Token>& phrase : phrases) {
-    ItemMatch m = impl_->Best(phrase, min_score);
+    std::string& key = impl_->phrase_key;
+    key.clear();
+    for (const Token& t : phrase) {
+      key += t.word;
+      key += ' ';
+    }
+    auto [known, added] = impl_->phrase_best.try_emplace(key);
+    if (added) known->second = impl_->Best(phrase, min_score);
+    ItemMatch m = known->second;
     if (m && m.score + 1e-9 >= min_score) {
       m.ingredient = true;
       return m;

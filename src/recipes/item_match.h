@@ -90,6 +90,12 @@ class ItemMatcher {
   // Lines met before are answered from memory.  One thread at a time.
   ItemMatch Match(std::string_view line, double min_score = kMinScore) const;
 
+  // The same answer as Match for an item found (itemno and score), got the
+  // plain way: every item of the list scored, no index, nothing remembered.
+  // Slow; the check that the index never passes over an item that would
+  // win.
+  ItemMatch MatchScoringAll(std::string_view line, double min_score = kMinScore) const;
+
   // The item rows the matcher holds.
   std::size_t size() const;
 

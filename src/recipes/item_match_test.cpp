@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <random>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -240,6 +243,121 @@ TEST(ItemMatch, PrecisionAndRecallOnTheLabelledSets) {
   EXPECT_GE(all.lines, 200);
   EXPECT_GE(all.precision(), 0.97);
   EXPECT_GE(all.recall(), 0.9);
+}
+
+
+// ---- The index against the plain scan ---------------------------------------
+
+// Lines made of the list's own words, as a cook may write them: whole
+// descriptions and pieces of them, words cut short ("choc"), in the plural,
+// two written as one, alternatives, amounts, units and notes, mixed with
+// words of other items.
+std::vector<std::string> LinesFromWords(const std::vector<MasterRow>& rows, std::size_t count) {
+  std::vector<std::vector<std::string>> descriptions;
+  std::vector<std::string> vocabulary;
+  for (const MasterRow& row : rows) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : row.descrip + " ") {
+      if (std::isalnum(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 128) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (!word.empty()) {
+        words.push_back(word);
+        vocabulary.push_back(word);
+        word.clear();
+      }
+    }
+    if (!words.empty()) descriptions.push_back(words);
+  }
+  const char* const amounts[] = {"", "", "1", "2", "1 1/2", "1/4", "3-4", "a"};
+  const char* const units[] = {"", "", "c ", "ts", "lb", "cn", "oz", "cloves", "pinch of", "large"};
+  const char* const others[] = {"fresh", "chopped", "and", "or", "&", "of", "frozen", "stock", "scallions",
+                                "hamburger", "to", "taste", "for", "water", "salt", "pepper"};
+  const char* const notes[] = {"", "", "", ", chopped", "; drained", " (8 oz)", " to taste", "."};
+  std::mt19937 rng(28);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  std::vector<std::string> lines;
+  while (lines.size() < count) {
+    std::string line = amounts[pick(std::size(amounts))];
+    line += ' ';
+    line += units[pick(std::size(units))];
+    const std::vector<std::string>& d = descriptions[pick(descriptions.size())];
+    const std::size_t from = pick(d.size());
+    const std::size_t n = 1 + pick(std::min<std::size_t>(d.size() - from, 4));
+    std::vector<std::string> words(d.begin() + static_cast<std::ptrdiff_t>(from),
+                                   d.begin() + static_cast<std::ptrdiff_t>(from + n));
+    for (std::string& w : words) {
+      switch (pick(8)) {
+        case 0: if (w.size() > 3) w.resize(3 + pick(w.size() - 3)); break;  // cut short
+        case 1: w += "s"; break;
+        case 2: w += "es"; break;
+        case 3: w = vocabulary[pick(vocabulary.size())]; break;
+        case 4: w = others[pick(std::size(others))]; break;
+        default: break;
+      }
+    }
+    if (pick(3) == 0) words.insert(words.begin() + static_cast<std::ptrdiff_t>(pick(words.size() + 1)),
+                                   vocabulary[pick(vocabulary.size())]);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      line += i == 0 || pick(6) == 0 ? (i == 0 ? " " : "") : " ";  // now and then two written as one
+      line += words[i];
+    }
+    line += notes[pick(std::size(notes))];
+    if (pick(4) == 0) {
+      for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Match finds its candidates through the index of words and remembers what
+// it found; the plain scan scores every item.  For every line and least
+// score both name the same item with the same score, or both none.
+TEST(ItemMatch, TheIndexNeverPassesOverTheItemAPlainScanPicks) {
+  struct Set {
+    const char* name;
+    std::vector<MasterRow> rows;
+    std::vector<std::string> lines;
+  };
+  std::vector<Set> sets;
+  {
+    Set fixture{"fixture list", FixtureMasterList(), {}};
+    for (const char* name : {"lines.txt", "heldout.txt"}) {
+      for (Labelled& l : FixtureLines(name)) fixture.lines.push_back(std::move(l.line));
+    }
+    const std::vector<std::string> made = LinesFromWords(fixture.rows, 4000);
+    fixture.lines.insert(fixture.lines.end(), made.begin(), made.end());
+    sets.push_back(std::move(fixture));
+  }
+  sets.push_back({"small list", SmallList(), LinesFromWords(SmallList(), 2000)});
+  for (const Set& set : sets) {
+    for (const double least : {ItemMatcher::kMinScore, 0.3, 0.9}) {
+      const ItemMatcher matcher(set.rows);
+      int coded = 0;
+      std::vector<std::string> differ;
+      // Twice over, so that the second pass is answered from memory.
+      for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& line : set.lines) {
+          const ItemMatch fast = matcher.Match(line, least);
+          const ItemMatch all = matcher.MatchScoringAll(line, least);
+          if (all) ++coded;
+          if (fast.itemno != all.itemno || fast.score != all.score || fast.ingredient != all.ingredient) {
+            differ.push_back(line + ": index " + std::to_string(fast.itemno) + " " + std::to_string(fast.score) +
+                             ", plain scan " + std::to_string(all.itemno) + " " + std::to_string(all.score));
+          }
+        }
+      }
+      for (std::size_t i = 0; i < std::min<std::size_t>(differ.size(), 10); ++i) {
+        ADD_FAILURE() << set.name << ", least score " << least << ": " << differ[i];
+      }
+      EXPECT_TRUE(differ.empty()) << differ.size() << " lines differ";
+      // The lines reach the cases that matter: many are coded, many not.
+      EXPECT_GT(coded, static_cast<int>(set.lines.size()) / 10) << set.name << " " << least;
+      std::printf("  %s, least score %.1f: %d of %zu lines coded\n", set.name, least, coded / 2, set.lines.size());
+      EXPECT_LT(coded, static_cast<int>(set.lines.size()) * 2) << set.name << " " << least;
+    }
+  }
 }
 
 }  // namespace

@@ -18,11 +18,15 @@ constexpr char kSoftBreak = '\x8d';  // with a LF after it: no line end
 // The end of the hard line starting at `from`: the first CR or LF that is
 // not the LF of a soft break.
 std::size_t LineEnd(std::string_view text, std::size_t from) {
-  std::size_t at = text.find_first_of("\r\n", from);
-  while (at != std::string_view::npos && text[at] == '\n' && at > from && text[at - 1] == kSoftBreak) {
-    at = text.find_first_of("\r\n", at + 1);
+  for (std::size_t at = from; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\r' || (c == '\n' && !(at > from && text[at - 1] == kSoftBreak))) return at;
   }
-  return at == std::string_view::npos ? text.size() : at;
+  return text.size();
+}
+
+bool IsBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 std::string CodeOf(int itemno, bool after_blank) {
@@ -41,7 +45,7 @@ int CodeText(const ItemMatcher& matcher, std::string_view text, double min_score
     std::size_t next = end;
     if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
     begin = next;
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (IsBlank(line)) continue;
 
     CodeLine out;
     out.line = line;
@@ -108,13 +112,15 @@ CodeCounts CODE_RECIPES(Session& s, std::string_view proc, const ItemMatcher& ma
     numbered.rnum = rnum;
     each(numbered);
   };
-  // One recipe: its coded text in `coded` when it changes.
+  // One recipe: its coded text in `coded` when it changes.  `lines` is
+  // used again recipe after recipe.
+  std::vector<CodeLine> lines;
+  const std::function<void(const CodeLine&)> keep = [&](const CodeLine& l) { lines.push_back(l); };
   auto code_recipe = [&](std::uint32_t r, const std::string& text, std::string* coded) {
     rnum = r;
     ++counts.recipes;
-    std::vector<CodeLine> lines;
-    const int n = CodeText(matcher, text, run.min_score, [&](const CodeLine& l) { lines.push_back(l); },
-                           coded);
+    lines.clear();
+    const int n = CodeText(matcher, text, run.min_score, keep, coded);
     if (n > 0 && coded != nullptr && coded->size() > xbase::MemoFile::kMaxMemoLength) {
       ++counts.too_long;
       coded->assign(text);
