@@ -251,6 +251,10 @@ std::string UnitStem(std::string_view chunk) {
 // `line` without its parenthesised parts (sizes, remarks; an unclosed one
 // runs to the end), tabs as blanks.
 void WithoutParentheses(std::string_view line, std::string& text) {
+  if (std::none_of(line.begin(), line.end(), [](char ch) { return ch == '(' || ch == ')' || ch == '\t'; })) {
+    text.assign(line);  // most lines: nothing to take out
+    return;
+  }
   text.clear();
   int depth = 0;
   for (char ch : line) {
@@ -321,13 +325,17 @@ std::vector<std::vector<Token>> NameParts(const std::vector<std::string_view>& c
   std::vector<std::vector<Token>> parts;
   std::vector<Token> part;
   std::size_t before = 0;  // the words of `parts`
+  std::string next;        // chunk i + 1 lowered
   for (std::size_t i = at; i < chunks.size(); ++i) {
     if (before + part.size() > most) return {};
     std::string_view chunk = chunks[i];
     const std::size_t note = NoteAt(chunk);
     if (note != std::string_view::npos) chunk = chunk.substr(0, note);
-    const std::string lowered = Lowered(chunk);
-    if (EndsTheName(lowered, i + 1 < chunks.size() ? Lowered(chunks[i + 1]) : std::string())) break;
+    // The next chunk lowered is this one's next time round unless this one
+    // was cut at its notes.
+    const std::string lowered = note == std::string_view::npos && i > at ? std::move(next) : Lowered(chunk);
+    next = i + 1 < chunks.size() ? Lowered(chunks[i + 1]) : std::string();
+    if (EndsTheName(lowered, next)) break;
     if (lowered == "and" || lowered == "or" || lowered == "&" || lowered == "and/or") {
       before += part.size();
       if (!part.empty()) parts.push_back(std::move(part));
