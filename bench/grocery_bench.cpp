@@ -11,7 +11,12 @@
 //                       the shopping list, which held a row of the item,
 //                       with UITEM.NTX), all put in place by one commit;
 //   BM_PrintListToFile  PRN_MSHOP to a file, against
-//   BM_OneBufferedWrite the same bytes written with one buffered write.
+//   BM_OneBufferedWrite the same bytes written with one buffered write, and
+//   BM_SameBytesThroughPrinterFile  the same bytes written whole-or-nothing
+//                       as every printout file is (PrinterFile: a marker-held
+//                       scratch name, synced, renamed over the target, the
+//                       directory synced): the least a printout to a file
+//                       costs, with no table work and no layout.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include "grocery/ed_mshop.h"
 #include "grocery/nxt_itmno.h"
 #include "grocery/prn_mshop.h"
+#include "ui/printer_file.h"
 
 namespace {
 
@@ -172,6 +178,29 @@ void BM_OneBufferedWrite(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_OneBufferedWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SameBytesThroughPrinterFile(benchmark::State& state) {
+  FullList d;
+  const std::string printed = PrintedList(d);
+  std::string bytes(std::filesystem::file_size(printed), '\0');
+  {
+    std::FILE* in = std::fopen(printed.c_str(), "rb");
+    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("read");
+    std::fclose(in);
+  }
+  for (auto _ : state) {
+    xbase::Status failure;
+    auto file = pantrix::PrinterFile::Create(d.t->s, "COPY.TXT", &failure);
+    if (file == nullptr || !file->Write(bytes)) {
+      state.SkipWithError("printer file");
+      break;
+    }
+    file->Commit();
+    if (!file->Close().ok()) state.SkipWithError("close");
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_SameBytesThroughPrinterFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
