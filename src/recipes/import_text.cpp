@@ -1,6 +1,7 @@
 #include "recipes/import_text.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "recipes/import_bytes.h"
@@ -132,14 +133,22 @@ void ImportScanner::Finish() {
 
 xbase::Status ReadImportFile(xbase::FileSystem& fs, const std::string& path,
                              const std::function<void(std::string_view)>& feed) {
-  xbase::Result<std::unique_ptr<xbase::TextFileReader>> reader = xbase::TextFileReader::Open(fs, path);
-  if (!reader.ok()) return reader.status();
-  for (;;) {
-    const std::string block = (*reader)->ReadStr(kImportBlock);
+  xbase::Result<std::unique_ptr<xbase::File>> file = fs.Open(path, xbase::OpenMode::kRead);
+  if (!file.ok()) return file.status();
+  // One buffer for every block, read straight into it.
+  std::string block;
+  for (std::uint64_t at = 0;; at += block.size()) {
+    const xbase::Status read = (*file)->ReadAt(at, kImportBlock, &block);
+    if (!read.ok()) return read;
     if (block.empty()) break;
+    if (const void* zero = std::memchr(block.data(), '\0', block.size())) {
+      const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(zero) - block.data());
+      if (before > 0) feed(std::string_view(block.data(), before));
+      break;
+    }
     feed(block);
   }
-  return (*reader)->status();
+  return xbase::Status::Ok();
 }
 
 }  // namespace pantrix

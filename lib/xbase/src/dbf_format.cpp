@@ -125,6 +125,24 @@ bool FormatNumber(double value, int len, int dec, char* out) {
   if (std::fabs(scaled) < 1e15 && frac < 0.5 && frac >= 0.5 - std::fabs(scaled) * 8 * DBL_EPSILON)
     rounded = whole + std::copysign(1.0, scaled);
   if (rounded == 0) rounded = 0;  // no "-0.00"
+  if (dec == 0 && std::fabs(rounded) < 1e15) {
+    // A whole number (record numbers, counts): its digits written straight,
+    // as "%*.0f" writes them, without the cost of a formatted print.
+    const bool negative = rounded < 0;
+    std::uint64_t digits = static_cast<std::uint64_t>(std::fabs(rounded));
+    char buf[24];
+    int at = sizeof buf;
+    do {
+      buf[--at] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    } while (digits != 0);
+    if (negative) buf[--at] = '-';
+    const int n = static_cast<int>(sizeof buf) - at;
+    if (n > len) return false;
+    std::memset(out, ' ', static_cast<std::size_t>(len - n));
+    std::memcpy(out + (len - n), buf + at, static_cast<std::size_t>(n));
+    return true;
+  }
   char buf[64];
   const int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, rounded / scale);
   if (n < 0 || n > len) return false;

@@ -50,6 +50,28 @@ std::vector<FieldDef> FoodFields() {
 
 calendar::Date Ymd(int y, int m, int d) { return *calendar::Date::FromYmd(y, m, d); }
 
+// A whole number in a field without decimals is written as "%*.0f" writes
+// it, right-aligned in the field, or refused when its digits do not fit.
+TEST(DbfNumberText, WholeNumbersAreWrittenAsPrintfWritesThem) {
+  const double values[] = {0, -0.0, 1, 7, 9, 10, 99, 100, -1, -9, -10, 12345, -12345, 99999, 100000,
+                           -99999, 0.4, -0.4, 0.5, -0.5, 2.5, 1e14 - 1, -1e14 + 1,
+                           -99999999999999, 123456789012345, 4294967296.0};
+  for (const double v : values) {
+    for (int len = 1; len <= 19; ++len) {
+      const double whole = std::round(v) == 0 ? 0.0 : std::round(v);
+      char want[64];
+      const int n = std::snprintf(want, sizeof want, "%*.0f", len, whole);
+      char got[32] = {};
+      const bool fits = dbf_format::FormatNumber(v, len, 0, got);
+      EXPECT_EQ(fits, n <= len) << v << " in " << len;
+      if (fits && n <= len) {
+        EXPECT_EQ(std::string(got, static_cast<std::size_t>(len)), std::string(want, static_cast<std::size_t>(n)))
+            << v << " in " << len;
+      }
+    }
+  }
+}
+
 // Bytes 1-3 of a header: the date of last update.
 std::string WithTodaysDate(std::string bytes) {
   const calendar::Date today = calendar::Date::Today();
