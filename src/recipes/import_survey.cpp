@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "recipes/import_bytes.h"
 #include "recipes/meal_master.h"
 
@@ -37,7 +41,7 @@ bool MayBegin(unsigned char b) {
 // of 128 or more so far: the first byte of 128 or more, or the first line
 // end whose next byte MayBegin -- or is not in the block -- (or n).  The
 // lines passed over are read alike both ways and none is a start line.
-std::size_t SkipOrdinaryLines(const char* p, std::size_t at, std::size_t n) {
+std::size_t SkipOrdinaryLinesBytes(const char* p, std::size_t at, std::size_t n) {
   const auto line_end = [](unsigned char b) { return b == '\r' || b == '\n'; };
 #if defined(__SSE2__)
   using namespace import_bytes;
@@ -46,8 +50,9 @@ std::size_t SkipOrdinaryLines(const char* p, std::size_t at, std::size_t n) {
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));  // each byte's next
     const __m128i ends = Or(Eq(v, '\r'), Eq(v, '\n'));
     const __m128i kept = Or(Or(Eq(w, '\r'), Eq(w, '\n')), Eq(w, '\t'));
-    const __m128i may_begin =
-        Or(Or(Eq(w, 'M'), Eq(w, '-')), Or(AndNot(kept, ControlBytes(w)), Or(Eq(w, 0x7F), HighBytes(w))));
+    // Below 32 taken as signed: the control codes and the bytes of 128 and up.
+    const __m128i low_or_high = _mm_cmplt_epi8(w, Bytes(0x20));
+    const __m128i may_begin = Or(Or(Eq(w, 'M'), Eq(w, '-')), Or(AndNot(kept, low_or_high), Eq(w, 0x7F)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Or(_mm_and_si128(ends, may_begin), HighBytes(v))));
     if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
   }
@@ -58,6 +63,36 @@ std::size_t SkipOrdinaryLines(const char* p, std::size_t at, std::size_t n) {
     if (line_end(b) && (at + 1 == n || MayBegin(static_cast<unsigned char>(p[at + 1])))) return at;
   }
   return n;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 bytes at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) std::size_t SkipOrdinaryLinesAvx2(const char* p, std::size_t at, std::size_t n) {
+#define PANTRIX_EQ(x, c) _mm256_cmpeq_epi8((x), _mm256_set1_epi8(c))
+  for (; at + 33 <= n; at += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+    const __m256i ends = _mm256_or_si256(PANTRIX_EQ(v, '\r'), PANTRIX_EQ(v, '\n'));
+    const __m256i kept = _mm256_or_si256(_mm256_or_si256(PANTRIX_EQ(w, '\r'), PANTRIX_EQ(w, '\n')), PANTRIX_EQ(w, '\t'));
+    const __m256i low_or_high = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), w);
+    const __m256i may_begin = _mm256_or_si256(_mm256_or_si256(PANTRIX_EQ(w, 'M'), PANTRIX_EQ(w, '-')),
+                                              _mm256_or_si256(_mm256_andnot_si256(kept, low_or_high), PANTRIX_EQ(w, 0x7F)));
+    const __m256i high = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);
+    const unsigned mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_and_si256(ends, may_begin), high)));
+    if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#undef PANTRIX_EQ
+  return SkipOrdinaryLinesBytes(p, at, n);
+}
+#endif
+
+std::size_t SkipOrdinaryLines(const char* p, std::size_t at, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return SkipOrdinaryLinesAvx2(p, at, n);
+#endif
+  return SkipOrdinaryLinesBytes(p, at, n);
 }
 
 }  // namespace
