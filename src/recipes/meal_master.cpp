@@ -180,8 +180,9 @@ void MealMasterLines::Scan(std::string_view chars) {
   const auto byte = [utf8](unsigned char b) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); };
 #if defined(__SSE2__)
   const auto vec = [utf8](__m128i v) {
-    const __m128i special = Or(ControlBytes(v), Eq(v, 0x7F));
-    return utf8 ? special : Or(special, HighBytes(v));
+    // Read the seven-bit way, below 32 taken as signed: the control codes
+    // and 128 and up at once.
+    return Or(utf8 ? ControlBytes(v) : _mm_cmplt_epi8(v, Bytes(0x20)), Eq(v, 0x7F));
   };
 #else
   const int vec = 0;
