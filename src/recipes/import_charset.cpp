@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "console/screen.h"
 #include "recipes/import_bytes.h"
 
@@ -12,9 +16,26 @@ namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// From `at`, past the 64-byte blocks that hold no byte of 128 or more, on a
+// processor with AVX2: where the byte-wise search goes on.
+__attribute__((target("avx2"))) std::size_t PastAsciiBlocksAvx2(const char* p, std::size_t at, std::size_t n) {
+  for (; at + 64 <= n; at += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
+  }
+  return at;
+}
+#endif
+
 // The offset of the first byte from `at` of 128 or more (or the size).
 std::size_t AsciiRun(std::string_view s, std::size_t at) {
   using namespace import_bytes;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) at = PastAsciiBlocksAvx2(s.data(), at, s.size());
+#endif
 #if defined(__SSE2__)
   const auto vec = [](__m128i v) { return HighBytes(v); };
 #else
