@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recipes/import_text.h"
@@ -109,6 +110,22 @@ TEST(ImportSurvey, LongLines) {
   ImportSurveyor surveyor;
   surveyor.Feed(text);
   EXPECT_EQ(surveyor.Finish().start_lines, 1u);
+}
+
+// One character outside ASCII anywhere in a long text, read in one block:
+// the text is UTF-8 when it is a valid sequence, read the seven-bit way
+// when it is a lone byte.
+TEST(ImportSurvey, OneHighCharacterAnywhere) {
+  for (std::size_t at = 0; at < 300; ++at) {
+    for (const auto& [character, want] : {std::pair<std::string, ImportCharset>{"\xC3\xA9", ImportCharset::kUtf8},
+                                          std::pair<std::string, ImportCharset>{"\xE9", ImportCharset::kSevenBit}}) {
+      std::string text(400, 'a');
+      text.insert(at, character);
+      ImportSurveyor surveyor;
+      surveyor.Feed(text);
+      EXPECT_EQ(surveyor.Finish().charset, want) << at;
+    }
+  }
 }
 
 }  // namespace
