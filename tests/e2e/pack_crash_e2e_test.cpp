@@ -85,6 +85,15 @@ class PackCrashE2e : public CrashTest {
       ASSERT_NO_FATAL_FAILURE(e2e::shell::CopyLegacyFiles(dir));
       e2e::PtyProgram p = Start(dir);
       ASSERT_TRUE(ToMainMenu(p) && DeleteTwoItems(p, /*pack=*/false)) << p.ScreenText();
+      // The question leaves row 24 before the second mark is written: the
+      // kill waits for both marks, or the state before the pack would be
+      // taken with one of them missing.
+      const std::string masshop = dir.path() + "/MASSHOP.DBF";
+      ASSERT_TRUE(p.WaitUntil([&] {
+        std::string error;
+        const std::optional<DbfCount> count = DbfreadCount(masshop, "cp437", &error);
+        return count && count->deleted == 2;
+      })) << "the two marks never reached MASSHOP.DBF";
       p.Signal(SIGKILL);
       ASSERT_TRUE(p.WaitForExit());
       marked_ = Contents(dir.path());
