@@ -50,6 +50,9 @@ inline PtyProgram Start(const std::string& dir, const std::string& syscall = "",
   PtyOptions options;
   options.cwd = dir;
   if (syscall.empty()) return PtyProgram(E2E_PANTRIX_PATH, {}, options);
+  // The leak check of a sanitizer build cannot run under ptrace and would
+  // fail the exit of a traced run that ends normally.
+  options.env.push_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<std::string> args = {"-f", "-o", trace.empty() ? "/dev/null" : trace, "-e", "trace=" + syscall};
   if (when > 0) {
     args.push_back("-e");
