@@ -131,14 +131,20 @@ void BM_PackAtEsc(benchmark::State& state) {
 }
 BENCHMARK(BM_PackAtEsc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-std::string PrintedList(FullList& d) {
+// The bytes PRN_MSHOP writes to a file for the list of `d`.
+std::string PrintedBytes(FullList& d) {
   const std::string path = d.dir.File("MASSHOP.TXT");
   std::remove(path.c_str());
   masshop::Open(d.t->s, "BENCH");
   d.t->keys().Type("\r");
   pantrix::PRN_MSHOP(d.t->s, 2);
   d.t->s.db.CloseAll();
-  return path;
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), in);
+  std::fclose(in);
+  bytes.resize(read);
+  return bytes;
 }
 
 void BM_PrintListToFile(benchmark::State& state) {
@@ -160,13 +166,8 @@ BENCHMARK(BM_PrintListToFile)->Unit(benchmark::kMillisecond);
 
 void BM_OneBufferedWrite(benchmark::State& state) {
   FullList d;
-  const std::string printed = PrintedList(d);
-  std::string bytes(std::filesystem::file_size(printed), '\0');
-  {
-    std::FILE* in = std::fopen(printed.c_str(), "rb");
-    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("read");
-    std::fclose(in);
-  }
+  const std::string bytes = PrintedBytes(d);
+  if (bytes.empty()) state.SkipWithError("no printout");
   const std::string path = d.dir.File("COPY.TXT");
   for (auto _ : state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -181,13 +182,8 @@ BENCHMARK(BM_OneBufferedWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SameBytesThroughPrinterFile(benchmark::State& state) {
   FullList d;
-  const std::string printed = PrintedList(d);
-  std::string bytes(std::filesystem::file_size(printed), '\0');
-  {
-    std::FILE* in = std::fopen(printed.c_str(), "rb");
-    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("read");
-    std::fclose(in);
-  }
+  const std::string bytes = PrintedBytes(d);
+  if (bytes.empty()) state.SkipWithError("no printout");
   for (auto _ : state) {
     xbase::Status failure;
     auto file = pantrix::PrinterFile::Create(d.t->s, "COPY.TXT", &failure);
