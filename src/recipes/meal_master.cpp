@@ -87,6 +87,18 @@ bool IsIngredient(std::string_view part) {
   return true;
 }
 
+// An ingredient line laid out as Meal-Master writes one, with an amount
+// and a text: the amount's last digit in column 6 (amounts stand
+// right-aligned), so that a wrapped line of prose that begins with a
+// number ("  1998. An heirloom") is not one.  The columns that tell are
+// tested together, without a branch each, before the rest: every
+// directions line is asked, and nearly all fail there.
+bool IsListedIngredient(std::string_view line) {
+  if (line.size() <= 11) return false;
+  const bool shape = (static_cast<unsigned char>(line[6] - '0') <= 9) & (line[7] == ' ') & (line[10] == ' ');
+  return shape && IsIngredient(line);
+}
+
 // "1 lb ground beef" from the columns, appended to `out`.
 void AppendIngredientText(std::string& out, std::string_view part) {
   bool first = true;
@@ -265,7 +277,7 @@ void MealMasterReader::ColumnEntry(std::string_view part, Column column) {
     std::string name = SectionName(t);
     if (name.empty()) return;
     if (left) {
-      AddIngredient(name);
+      AddIngredient(name, true);
       ++left_entries_;
     } else {
       column_bytes_ += name.size() + 2;
@@ -284,6 +296,7 @@ void MealMasterReader::ColumnEntry(std::string_view part, Column column) {
     }
     if (left && left_entries_ > 0) {
       JoinTo(txt, rest);  // the left column's last entry ends the text
+      section_run_ = std::string::npos;
       return;
     }
     if (!left) {
@@ -293,7 +306,7 @@ void MealMasterReader::ColumnEntry(std::string_view part, Column column) {
     }
   }
   if (left) {
-    AddIngredient({});
+    AddIngredient({}, false);
     AppendIngredientText(txt, part);
     ++left_entries_;
     return;
@@ -304,10 +317,14 @@ void MealMasterReader::ColumnEntry(std::string_view part, Column column) {
   right_.push_back(std::move(text));
 }
 
-// An ingredient line at the end of the text: the yield line's part ends
-// before the first one.
-void MealMasterReader::AddIngredient(std::string_view s) {
+// An ingredient line at the end of the text: the yield line's part (or
+// the paragraph before a list among the directions) ends before the first
+// one.  A run of sections at the end is marked: if directions follow, they
+// head them.
+void MealMasterReader::AddIngredient(std::string_view s, bool section) {
   std::string& txt = current_.txt;
+  if (!section) section_run_ = std::string::npos;
+  else if (section_run_ == std::string::npos) section_run_ = txt.size();
   if (!txt.empty()) txt += ingredients_ ? kCrLf : kPartBreak;
   ingredients_ = true;
   txt += s;
@@ -316,17 +333,44 @@ void MealMasterReader::AddIngredient(std::string_view s) {
 void MealMasterReader::FlushColumns() {
   if (!right_head_.empty()) {
     if (left_entries_ > 0) JoinTo(current_.txt, right_head_);
-    else AddIngredient(right_head_);  // no left column: it heads the right one
+    else AddIngredient(right_head_, false);  // no left column: it heads the right one
+    section_run_ = std::string::npos;
     right_head_.clear();
   }
-  for (const std::string& s : right_) AddIngredient(s);
+  for (const std::string& s : right_) AddIngredient(s, false);
   right_.clear();
   left_entries_ = 0;
   column_bytes_ = 0;
   two_columns_ = false;
 }
 
+// The list ends at a line that is not in it; directions go on from there.
+// Sections that end the recipe's list head the directions ("MERINGUE",
+// then its text on the next line), not the list.  After a list among the
+// directions the text goes on on a new line, or in a new paragraph when an
+// empty line came before it.
+void MealMasterReader::EndList(bool blank_before) {
+  FlushColumns();
+  state_ = State::kDirections;
+  std::string& txt = current_.txt;
+  if (list_in_directions_) {
+    in_paragraph_ = !blank_before;
+    new_line_next_ = true;
+  } else if (section_run_ != std::string::npos) {
+    // "...\r\nMERINGUE": the part break goes before the sections instead.
+    if (txt.compare(section_run_, kCrLf.size(), kCrLf) == 0 &&
+        txt.compare(section_run_, kPartBreak.size(), kPartBreak) != 0)
+      txt.insert(section_run_, kCrLf);
+    in_paragraph_ = true;
+    new_line_next_ = true;
+  }
+  list_in_directions_ = false;
+  section_run_ = std::string::npos;
+}
+
 void MealMasterReader::IngredientLine(std::string_view line) {
+  const bool blank_before = blank_in_list_;
+  blank_in_list_ = false;
   const std::size_t at = RightColumnAt(line);
   if (at != std::string_view::npos) {
     two_columns_ = true;
@@ -343,15 +387,14 @@ void MealMasterReader::IngredientLine(std::string_view line) {
     }
     FlushColumns();
     const std::string name = SectionName(Trim(line));
-    if (!name.empty()) AddIngredient(name);
+    if (!name.empty()) AddIngredient(name, true);
     return;
   }
   if (IsIngredient(line)) {
     ColumnEntry(line, Column::kLeft);
     return;
   }
-  FlushColumns();
-  state_ = State::kDirections;
+  EndList(blank_before);
   DirectionsLine(line);
 }
 
@@ -376,6 +419,16 @@ void MealMasterReader::DirectionsLine(std::string_view line) {
     in_paragraph_ = false;
     new_line_next_ = false;
     sentence_ended_ = false;
+    return;
+  }
+  if ((sentence_ended_ || !in_paragraph_) && IsListedIngredient(line)) {
+    // Ingredients among the directions ("Topping:", then its lines), after
+    // a finished sentence or an empty line: a list of their own, each on
+    // its line, read as the recipe's list is.
+    state_ = State::kIngredients;
+    list_in_directions_ = true;
+    ingredients_ = in_paragraph_;  // right under the text, or after an empty line
+    IngredientLine(line);
     return;
   }
   const bool sentence_before = sentence_ended_ || !in_paragraph_;
@@ -419,6 +472,8 @@ void MealMasterReader::Close() {
   current_.cut = false;
   yield_.clear();
   ingredients_ = in_paragraph_ = new_line_next_ = sentence_ended_ = false;
+  list_in_directions_ = blank_in_list_ = false;
+  section_run_ = std::string::npos;
   state_ = State::kOutside;
 }
 
@@ -458,6 +513,7 @@ void MealMasterReader::Line(std::string_view line) {
   }
   if (state_ == State::kIngredients) {
     if (!blank) IngredientLine(line);
+    else blank_in_list_ = true;
     return;
   }
   DirectionsLine(line);

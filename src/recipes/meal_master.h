@@ -62,7 +62,9 @@
 //        "1/2 ts salt"); each continuation joined to its ingredient by one
 //        blank without its "-" ("2 onions, chopped finely"); a section as
 //        its name in capitals on a line of its own ("SAUCE"); no empty
-//        line among them;
+//        line among them; sections that end the list and have directions
+//        after them head the directions (part 3: "MERINGUE", then its
+//        text on the next line);
 //     3. the directions: the file's paragraphs (runs of lines between empty
 //        lines) in order, separated by one empty line; in a paragraph the
 //        lines are trimmed and joined by one blank, except that a new line
@@ -74,7 +76,14 @@
 //            it dropped;
 //          - before and after a section line ("MMMMM-----MERINGUE-----" or
 //            "-----MERINGUE-----"), which stands as its name in capitals on
-//            a line of its own.
+//            a line of its own;
+//          - at ingredient lines among the directions ("Topping:", then
+//            "      1 c  sugar" and more): a line in the ingredient layout
+//            with the amount's last digit in column 6, when the line
+//            before it ended with ".", "!", "?" or ":" or was empty,
+//            begins a list read as the ingredients are and stored as they
+//            are, each on a line of its own; the text after the list
+//            begins a new line (a new paragraph after an empty line).
 //   A recipe longer than a memo holds (16 MiB) is cut there (`cut`).
 //   A recipe with neither a title nor any TXT (a start line with nothing
 //   after it, as a collection cut short ends) is not stored.
@@ -144,8 +153,9 @@ class MealMasterReader {
   void Line(std::string_view line);
   void IngredientLine(std::string_view line);
   void ColumnEntry(std::string_view part, Column column);
-  void AddIngredient(std::string_view s);
+  void AddIngredient(std::string_view s, bool section);
   void FlushColumns();
+  void EndList(bool blank_before);
   void DirectionsLine(std::string_view line);
   void Direction(std::string_view text, bool own_line);
   void Close();
@@ -162,6 +172,9 @@ class MealMasterReader {
   std::string right_head_;                 // continuations at the top of the right column
   std::size_t column_bytes_ = 0;           // held in right_ and right_head_
   bool two_columns_ = false;               // the list being read has had a two-column row
+  bool list_in_directions_ = false;        // the list being read began among the directions
+  bool blank_in_list_ = false;             // an empty line since the list's last line
+  std::size_t section_run_ = std::string::npos;  // where the sections ending the text's list begin
   bool in_paragraph_ = false;              // the last directions line had text
   bool new_line_next_ = false;             // the next text begins a line (after a section, a ":")
   bool sentence_ended_ = false;            // the last directions line ended with . ! ? :

@@ -205,6 +205,18 @@ TEST(MealMaster, EachLayoutIsReadAsTheFormatMeansIt) {
       {"steps after a finished sentence begin lines",
        Mm("Cake", "      1    egg\r\n\r\n  1. Beat the egg.\r\n  2) Add it!\r\n  10. Bake; then\r\n  11. cool.\r\n"),
        {Stored("CAKE", "1 egg\r\n\r\n1. Beat the egg.\r\n2) Add it!\r\n10. Bake; then 11. cool.")}},
+      {"a section between the ingredients and the directions heads the directions",
+       Mm("Pie", "      1    pie shell\r\nMMMMM-----meringue-----\r\n  Beat the whites.\r\n"),
+       {Stored("PIE", "1 pie shell\r\n\r\nMERINGUE\r\nBeat the whites.")}},
+      {"a section heading directions that follow no ingredients",
+       Mm("Pie", "-----------MERINGUE-----------\r\n\r\n  Beat the whites.\r\n"),
+       {Stored("PIE", "MERINGUE\r\nBeat the whites.")}},
+      {"ingredient lines among the directions stand as a list, each on its line",
+       Mm("Cake", "      1 c  flour\r\n\r\n  Mix the flour. Topping:\r\n      1 c  sugar\r\n           -or honey\r\n" +
+                  Two("      2 tb butter", "      1 ts cinnamon") + "  Sprinkle it on, as done since\r\n"
+                  "  1998. An heirloom.\r\n\r\n    1/2 c  cream\r\n\r\n  Serve.\r\n"),
+       {Stored("CAKE", "1 c flour\r\n\r\nMix the flour. Topping:\r\n1 c sugar or honey\r\n2 tb butter\r\n1 ts cinnamon\r\n"
+                       "Sprinkle it on, as done since 1998. An heirloom.\r\n\r\n1/2 c cream\r\n\r\nServe.")}},
       {"a bare start line at the end of a collection cut short stores nothing",
        Mm("Bread", "      1 c  flour\r\n") + kStart + "\r\n\r\n",
        {Stored("BREAD", "1 c flour")}},
