@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fill_names.h"
+#include "recipes/import_count.h"
 #include "recipes/import_survey.h"
 #include "recipes/import_text.h"
 #include "recipes/meal_master.h"
@@ -63,11 +64,6 @@ void ReportUnreadable(Session& s, std::string_view file, const xbase::Status& fa
   ALERT_BOX(s, "Unable to read " + std::string(file) + ":\r" + Reason(failure) + ".\rNothing has been imported.");
 }
 
-void ShowCount(Session& s, std::uint32_t n) {
-  s.con.ClearEol(12, 0);
-  SayCentred(s, 12, "Appending recipe #: " + std::to_string(n));
-}
-
 // The recipes cut to the longest memo: the first one's number (its place
 // in the import) and size, and how many in all; said on row 24 when the
 // import is done.
@@ -93,8 +89,8 @@ class CutRecipes {
 class RecipeWriter final : public ImportSink {
  public:
   RecipeWriter(Session& s, RecipeAppend& append, std::string default_name, CutRecipes& cuts)
-      : s_(s), append_(append), default_name_(std::move(default_name)), cuts_(cuts) {
-    ShowCount(s_, 1);
+      : count_(s), append_(append), default_name_(std::move(default_name)), cuts_(cuts) {
+    count_.Show(1);
   }
   void Text(std::string_view text) override {
     // A memo holds at most 16 MiB; what a recipe has beyond that is lost.
@@ -104,7 +100,7 @@ class RecipeWriter final : public ImportSink {
   }
   void Separator() override {
     Write();
-    ShowCount(s_, append_.added() + 1);
+    count_.Show(append_.added() + 1);
   }
   void Write() {
     const RecipeHeaders h = MKHDR(text_);
@@ -120,7 +116,7 @@ class RecipeWriter final : public ImportSink {
   }
 
  private:
-  Session& s_;
+  ImportCount count_;
   RecipeAppend& append_;
   std::string default_name_;
   CutRecipes& cuts_;
@@ -131,9 +127,10 @@ class RecipeWriter final : public ImportSink {
 // A Meal-Master collection: each recipe appended as it ends.
 void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path, const std::string& name,
                       ImportCharset charset, CutRecipes& cuts) {
+  ImportCount count(s);
   MealMasterReader reader(
       [&](MealMasterRecipe&& r) {
-        ShowCount(s, append.added() + 1);
+        count.Show(append.added() + 1);
         RecipeFields f;
         f.name = std::string(r.title.substr(0, 40));
         for (char& c : f.name)
