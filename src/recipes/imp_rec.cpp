@@ -1,6 +1,7 @@
 // IMP_REC: Recipes, "Import".
 #include "recipes/imp_rec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -124,28 +125,85 @@ class RecipeWriter final : public ImportSink {
   bool cut_ = false;  // text_ lost what was beyond the longest memo
 };
 
-// A Meal-Master collection: each recipe appended as it ends.
-void ImportMealMaster(Session& s, RecipeAppend& append, const std::string& path, const std::string& name,
-                      ImportCharset charset, CutRecipes& cuts) {
-  ImportCount count(s);
-  MealMasterReader reader(
-      [&](MealMasterRecipe&& r) {
-        count.Show(append.added() + 1);
-        RecipeFields f;
-        f.name = std::string(r.title.substr(0, 40));
-        for (char& c : f.name)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        f.king = r.categories.substr(0, 30);
-        f.source = "Meal-Master: " + name;
-        f.txt = std::move(r.txt);
-        if (r.cut) cuts.Note(append.added() + 1, f.txt.size());
-        append.Add(f);
-        r.txt = std::move(f.txt);  // its room serves the next recipe
-      },
-      charset);
-  const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { reader.Feed(b); });
-  if (!read.ok()) append.Fail(read);
-  reader.Finish();
+// A Meal-Master collection, read in one pass: each recipe appended as it
+// ends.  The reading is `known`, or else it is settled as the bytes come,
+// the UTF-8 check one block ahead of the reader: the bytes up to the first
+// above 127 read alike both ways, and from there the file is read as UTF-8
+// while it stays valid.  A file that breaks UTF-8 after that is read again
+// the seven-bit way (the appended recipes undone first).  The recipes are
+// counted to the end also when the destination has no room for them all;
+// then nothing is imported and the alert says how many the file holds.
+std::optional<std::uint32_t> ImportCollection(Session& s, const std::string& path, const std::string& name,
+                                              std::optional<ImportCharset> known) {
+  bool may_be_utf8 = !known || *known == ImportCharset::kUtf8;
+  for (;;) {
+    std::optional<RecipeAppend> append(std::in_place, s, kProc, recipe_file::kSecondArea);
+    const std::uint32_t existing = append->existing();
+    const std::uint32_t room = recipe_file::kMaxRecipes - std::min(existing, recipe_file::kMaxRecipes);
+    std::uint32_t recipes = 0;  // in the collection, also those beyond the room
+    CutRecipes cuts;
+    ImportCount count(s);
+    MealMasterReader reader([&](MealMasterRecipe&& r) {
+      if (++recipes > room) return;
+      count.Show(recipes);
+      RecipeFields f;
+      f.name = std::string(r.title.substr(0, 40));
+      for (char& c : f.name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      f.king = r.categories.substr(0, 30);
+      f.source = "Meal-Master: " + name;
+      f.txt = std::move(r.txt);
+      if (r.cut) cuts.Note(recipes, f.txt.size());
+      append->Add(f);
+      r.txt = std::move(f.txt);  // its room serves the next recipe
+    });
+    Utf8Check check;
+    bool settled = known.has_value();
+    bool utf8 = false;
+    if (known == ImportCharset::kUtf8) {
+      reader.ReadAs(ImportCharset::kUtf8);
+      utf8 = true;
+    }
+    bool broken = false;  // read as UTF-8, and it is not
+    const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) {
+      if (!settled || utf8) check.Feed(b);
+      if (!settled) {
+        if (!check.valid()) {
+          settled = true;  // seven-bit, as read so far
+        } else if (check.high()) {
+          settled = true;
+          if (may_be_utf8) {
+            reader.ReadAs(ImportCharset::kUtf8);
+            utf8 = true;
+          }
+        }
+      } else if (utf8 && !check.valid()) {
+        broken = true;
+        return false;
+      }
+      reader.Feed(b);
+      return true;
+    });
+    if (!read.ok()) {
+      append.reset();  // undone
+      ReportUnreadable(s, name, read);
+      return std::nullopt;
+    }
+    if (broken || (utf8 && check.Charset() != ImportCharset::kUtf8)) {
+      append.reset();
+      may_be_utf8 = false;
+      continue;
+    }
+    reader.Finish();
+    if (recipes > room) {
+      append.reset();
+      RoomForRecipes(s, name, recipes, s.g.RFILE, existing, "imported");
+      return std::nullopt;
+    }
+    append->Finish();
+    cuts.Say(s);
+    return append->added();
+  }
 }
 
 // A plain text file: recipes separated by "&&&", headers by MKHDR.
@@ -153,7 +211,10 @@ void ImportPlain(Session& s, RecipeAppend& append, const std::string& path, cons
                  ImportCharset charset, CutRecipes& cuts) {
   RecipeWriter writer(s, append, name, cuts);
   ImportScanner scan(writer, charset);
-  const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) { scan.Feed(b); });
+  const xbase::Status read = ReadImportFile(s.fs, path, [&](std::string_view b) {
+    scan.Feed(b);
+    return true;
+  });
   if (!read.ok()) append.Fail(read);
   scan.Finish();
   writer.Write();
@@ -216,29 +277,37 @@ int Dialog(Session& s) {
 
 }  // namespace
 
-// The first reading (import_survey.h) counts the recipes both ways, tells
-// whether the file is a Meal-Master collection (one start line is enough)
-// and how its bytes are read; the second reads it that one way.
+// The first reading (import_survey.h) tells whether the file is a
+// Meal-Master collection (one start line is enough) and how its bytes are
+// read, and counts the recipes both ways.  It stops at the first start
+// line both readings find, which makes the file a collection: the
+// collection is then read once more, in one pass that settles its reading
+// as it goes (ImportCollection).  Any other file is read through by the
+// first reading and then read again the one way it calls for.
 std::optional<std::uint32_t> ImportRecipes(Session& s, const std::string& source_path,
                                            const std::string& source_name) {
   ImportSurveyor surveyor;
-  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) { surveyor.Feed(b); });
+  bool collection = false;
+  xbase::Status read = ReadImportFile(s.fs, source_path, [&](std::string_view b) {
+    surveyor.Feed(b);
+    collection = surveyor.SureCollection();
+    return !collection;
+  });
   if (!read.ok()) {
     ReportUnreadable(s, source_name, read);
     return std::nullopt;
   }
-  const ImportSurvey survey = surveyor.Finish();
-  const bool meal_master = survey.start_lines > 0;
   s.con.ClearRect(console::Rect{8, 0, 19, 78});
   SayCentred(s, 10, "Stand by...Writing to file.");
+  if (collection) return ImportCollection(s, source_path, source_name, std::nullopt);
+  const ImportSurvey survey = surveyor.Finish();
+  if (survey.start_lines > 0) return ImportCollection(s, source_path, source_name, survey.charset);
 
   RecipeAppend append(s, kProc, recipe_file::kSecondArea);
-  if (!RoomForRecipes(s, source_name, meal_master ? survey.start_lines : survey.separators + 1, s.g.RFILE,
-                      append.existing(), "imported"))
+  if (!RoomForRecipes(s, source_name, survey.separators + 1, s.g.RFILE, append.existing(), "imported"))
     return std::nullopt;
   CutRecipes cuts;
-  if (meal_master) ImportMealMaster(s, append, source_path, source_name, survey.charset, cuts);
-  else ImportPlain(s, append, source_path, source_name, survey.charset, cuts);
+  ImportPlain(s, append, source_path, source_name, survey.charset, cuts);
   append.Finish();
 
   cuts.Say(s);

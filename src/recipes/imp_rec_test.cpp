@@ -282,7 +282,10 @@ TEST(ImportScanner, BlocksOfAnySizeReadAsOneCharacterAtATime) {
     mem.SetFile("/t.txt", text);
     Collect got;
     ImportScanner scan(got);
-    ASSERT_TRUE(ReadImportFile(mem, "/t.txt", [&](std::string_view b) { scan.Feed(b); }).ok());
+    ASSERT_TRUE(ReadImportFile(mem, "/t.txt", [&](std::string_view b) {
+      scan.Feed(b);
+      return true;
+    }).ok());
     scan.Finish();
     EXPECT_TRUE(got.events == OneCharacterAtATime(text)) << shift;
   }

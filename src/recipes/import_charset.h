@@ -33,6 +33,11 @@ class Utf8Check {
   // The reading the bytes fed so far call for; a sequence still open at
   // the end makes them invalid.
   ImportCharset Charset() const;
+  // A byte above 127 was fed.
+  bool high() const { return high_; }
+  // No byte fed so far breaks UTF-8 (a sequence still open may yet be
+  // completed).
+  bool valid() const { return valid_; }
 
  private:
   bool high_ = false;   // a byte above 127 was seen
@@ -47,6 +52,11 @@ class Utf8Check {
 // checked holds one).
 class Utf8ToCp437 {
  public:
+  Utf8ToCp437() = default;
+  // `at_start` false: the decoder takes over a file whose first bytes were
+  // read another way, so a byte order mark it meets is no longer the
+  // file's first character.
+  explicit Utf8ToCp437(bool at_start) : at_start_(at_start) {}
   // Appends the CP437 form of `bytes` to `out`.
   void Decode(std::string_view bytes, std::string& out);
   // A character still incomplete at the end of the input becomes "?".

@@ -28,6 +28,9 @@ class ImportSurveyor {
  public:
   ImportSurveyor();
   void Feed(std::string_view bytes);
+  // The bytes fed so far hold a start line as either reading finds them:
+  // the file is a Meal-Master collection whatever follows.
+  bool SureCollection() const { return seven_lines_.count > 0 && utf8_lines_.count > 0; }
   // The end of the input.
   ImportSurvey Finish();
 

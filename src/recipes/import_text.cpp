@@ -132,7 +132,7 @@ void ImportScanner::Finish() {
 }
 
 xbase::Status ReadImportFile(xbase::FileSystem& fs, const std::string& path,
-                             const std::function<void(std::string_view)>& feed) {
+                             const std::function<bool(std::string_view)>& feed) {
   xbase::Result<std::unique_ptr<xbase::File>> file = fs.Open(path, xbase::OpenMode::kRead);
   if (!file.ok()) return file.status();
   // One buffer for every block, read straight into it.
@@ -146,7 +146,7 @@ xbase::Status ReadImportFile(xbase::FileSystem& fs, const std::string& path,
       if (before > 0) feed(std::string_view(block.data(), before));
       break;
     }
-    feed(block);
+    if (!feed(block)) break;
   }
   return xbase::Status::Ok();
 }

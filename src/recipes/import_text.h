@@ -32,10 +32,10 @@ inline constexpr std::size_t kImportBlock = 64 * 1024;
 
 // Opens the text file `path` (FOPEN, reading) and hands its bytes to
 // `feed` in blocks of up to kImportBlock, up to the end of the file or the
-// first byte 0 (which is not handed on).  The failure to open or to read
-// it, or OK.
+// first byte 0 (which is not handed on), or until `feed` answers false.
+// The failure to open or to read it, or OK.
 xbase::Status ReadImportFile(xbase::FileSystem& fs, const std::string& path,
-                             const std::function<void(std::string_view)>& feed);
+                             const std::function<bool(std::string_view)>& feed);
 
 // What the scanner finds, in order.
 class ImportSink {

@@ -1,5 +1,11 @@
 #include "recipes/meal_master.h"
 
+#include <bit>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "recipes/import_bytes.h"
 #include "xbase/dbt.h"
 
@@ -156,6 +162,66 @@ void JoinTo(std::string& to, std::string_view more) {
   to.append(more);
 }
 
+// A byte the line reader must look at: a code below 32, 127, and (read
+// the seven-bit way) 128 and up.
+bool NeedsCare(unsigned char b, bool utf8) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); }
+
+// The first byte from `at` (below n) that NeedsCare, or n.  Read the
+// seven-bit way one signed comparison finds them all: b + 1 is below 33 as
+// a signed byte exactly for 0-31, 127 and 128-255.
+std::size_t NextCareBytes(const char* p, std::size_t at, std::size_t n, bool utf8) {
+#if defined(__SSE2__)
+  using namespace import_bytes;
+  if (utf8) {
+    for (; at + 16 <= n; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Or(ControlBytes(v), Eq(v, 0x7F))));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  } else {
+    for (; at + 16 <= n; at += 16) {
+      const __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), Bytes(1));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, Bytes(0x21))));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
+  while (at < n && !NeedsCare(static_cast<unsigned char>(p[at]), utf8)) ++at;
+  return at;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 bytes at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) std::size_t NextCareAvx2(const char* p, std::size_t at, std::size_t n, bool utf8) {
+  if (utf8) {
+    for (; at + 32 <= n; at += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+      // Below 32 as unsigned bytes: the minimum with 31 is the byte itself.
+      const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v);
+      const __m256i del = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F));
+      const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(low, del)));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  } else {
+    for (; at + 32 <= n; at += 32) {
+      const __m256i v = _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)),
+                                        _mm256_set1_epi8(1));
+      const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x21), v)));
+      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+  return NextCareBytes(p, at, n, utf8);
+}
+#endif
+
+std::size_t NextCare(const char* p, std::size_t at, std::size_t n, bool utf8) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return NextCareAvx2(p, at, n, utf8);
+#endif
+  return NextCareBytes(p, at, n, utf8);
+}
+
 }  // namespace
 
 bool IsMealMasterStart(std::string_view line) { return Marked(line) && ContainsNoCase(line, "meal-master"); }
@@ -183,47 +249,40 @@ void MealMasterLines::End() {
 }
 
 void MealMasterLines::Scan(std::string_view chars) {
-  using namespace import_bytes;
   const char* p = chars.data();
   const std::size_t n = chars.size();
   const bool utf8 = utf8_;
-  // The bytes that need care: codes below 32, 127, and (read the seven-bit
-  // way) 128 and up; the runs between them go into the line as they are.
-  const auto byte = [utf8](unsigned char b) { return b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8); };
-#if defined(__SSE2__)
-  const auto vec = [utf8](__m128i v) {
-    // Read the seven-bit way, below 32 taken as signed: the control codes
-    // and 128 and up at once.
-    return Or(utf8 ? ControlBytes(v) : _mm_cmplt_epi8(v, Bytes(0x20)), Eq(v, 0x7F));
-  };
-#else
-  const int vec = 0;
-#endif
-  std::size_t run = 0;  // the start of the run not yet taken
-  const bool whole = ForEachFlagged(p, 0, n, vec, byte, [&](std::size_t k) {
+  // Line by line: the first byte from `i` that needs care is found sixteen
+  // bytes at a time.  Most lines hold none but their line end, and such a
+  // line, whole in the block, is handed on where it stands.
+  std::size_t i = 0;  // the start of the run not yet taken
+  while (i < n) {
+    const std::size_t k = NextCare(p, i, n, utf8);
+    if (k == n) break;
     int code = static_cast<unsigned char>(p[k]);
     if (code >= 128 && !utf8) code -= 128;
-    const bool line_end = code == 10 || code == 13;
-    if (k > run) {
+    if (k > i) {
       after_cr_ = false;
-      if (line_end && !open_ && k - run <= kMealMasterLineLimit) {
-        // A whole line in the block: handed on where it stands.
-        line_(std::string_view(p + run, k - run));
-        after_cr_ = code == 13;
-        run = k + 1;
-        return true;
+      if ((code == 10 || code == 13) && !open_ && k - i <= kMealMasterLineLimit) {
+        line_(std::string_view(p + i, k - i));
+        i = k + 1;
+        if (code == 13) {
+          if (i < n && p[i] == '\n') ++i;  // the LF of a CR LF ends nothing more
+          else after_cr_ = true;
+        }
+        continue;
       }
-      Append(p + run, k - run);
+      Append(p + i, k - i);
     }
-    run = k + 1;
+    i = k + 1;
     if (p[k] == '\0') {
       ended_ = true;
-      return false;
+      return;
     }
     if (code == 10) {
       if (!after_cr_) End();
       after_cr_ = false;
-      return true;
+      continue;
     }
     after_cr_ = false;
     if (code == 13) {
@@ -235,16 +294,21 @@ void MealMasterLines::Scan(std::string_view chars) {
     } else if ((code >= 32 && code <= 126) || code >= 128) {
       Put(static_cast<char>(code));
     }
-    return true;
-  });
-  if (whole && run < n) {
-    after_cr_ = false;
-    Append(p + run, n - run);
   }
+  if (i < n) {
+    after_cr_ = false;
+    Append(p + i, n - i);
+  }
+}
+
+void MealMasterLines::ReadAs(ImportCharset charset) {
+  utf8_ = charset == ImportCharset::kUtf8;
+  decode_ = Utf8ToCp437(!fed_);
 }
 
 void MealMasterLines::Feed(std::string_view bytes) {
   if (ended_) return;
+  if (!bytes.empty()) fed_ = true;
   if (!utf8_) return Scan(bytes);
   decoded_.clear();
   decode_.Decode(bytes, decoded_);

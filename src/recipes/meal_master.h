@@ -118,6 +118,9 @@ class MealMasterLines {
       : line_(std::move(line)), utf8_(charset == ImportCharset::kUtf8) {}
   void Feed(std::string_view bytes);
   void Finish();  // the last line, when the file does not end with a line end
+  // What comes next is read as `charset`.  REQUIRES: no byte fed so far was
+  // above 127 (such bytes are read alike both ways).
+  void ReadAs(ImportCharset charset);
 
  private:
   void Scan(std::string_view chars);
@@ -132,6 +135,7 @@ class MealMasterLines {
   std::string current_;
   std::size_t column_ = 0;  // columns taken in the line, also past the limit
   bool after_cr_ = false;
+  bool fed_ = false;        // a byte was fed
   bool open_ = false;       // a line has begun
   bool ended_ = false;      // a byte 0 was read
 };
@@ -146,6 +150,8 @@ class MealMasterReader {
                             ImportCharset charset = ImportCharset::kSevenBit);
   void Feed(std::string_view bytes) { lines_.Feed(bytes); }
   void Finish();
+  // As MealMasterLines::ReadAs.
+  void ReadAs(ImportCharset charset) { lines_.ReadAs(charset); }
 
  private:
   enum class State { kOutside, kHeader, kIngredients, kDirections };

@@ -1,0 +1,170 @@
+// A Meal-Master collection is read in one pass that settles how its bytes
+// are read as they come: these cases put the bytes that decide it in later
+// blocks of the file than the first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/data_dir_testing.h"
+#include "forwarding_file_system.h"
+#include "recipes/imp_rec.h"
+#include "recipes/import_text.h"
+#include "core/fill_names.h"
+#include "core/session_testing.h"
+#include "recipes/recipe_testing.h"
+#include "ui/messages.h"
+
+namespace pantrix {
+namespace {
+
+using testing::DataDir;
+using testing::Recipe;
+
+constexpr char kStart[] = "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n";
+
+std::string Mm(const std::string& title, const std::string& body) {
+  return std::string(kStart) + "      Title: " + title + "\r\n Categories: Test\r\n\r\n" + body + "MMMMM\r\n";
+}
+
+// Recipes "FILL 1", "FILL 2", ... of about 1 KiB each until the text has
+// at least `size` bytes.
+void FillTo(std::string& text, std::size_t size) {
+  for (int i = 1; text.size() < size; ++i) text += Mm("Fill " + std::to_string(i), "  " + std::string(1000, 'x') + "\r\n");
+}
+
+struct Imported {
+  std::vector<Recipe> recipes;
+  std::string finished;  // row 15
+};
+
+Imported ImportCollection(DataDir& d, const std::string& text) {
+  d.InstallFresh();
+  d.PutFile("MIX.MMF", text);
+  d.keys().Type("\r\r\r\r");
+  Imported out;
+  d.keys().Checkpoint([&](const console::Screen& sc) { out.finished = console::ScreenRow(sc, 15); });
+  d.keys().Type("x");
+  EXPECT_EQ(IMP_REC(d.s()), 1);
+  EXPECT_TRUE(d.keys().Finish());
+  out.recipes = testing::ReadRecipes(d.s(), "RECIPES");
+  d.s().g.RFILE = "RECIPES";
+  FILL_NAMES(d.s(), 1);
+  EXPECT_EQ(testing::IndexRecords(d.s().fs, d.s().g.NX[6]),
+            testing::OneTo(static_cast<std::uint32_t>(out.recipes.size())));
+  return out;
+}
+
+std::string Finished(std::size_t n) {
+  return testing::TrimRight(MESS_CENT("FINISHED. " + std::to_string(n) + " recipes imported to file.", 80));
+}
+
+std::vector<std::string> Names(const std::vector<Recipe>& recipes) {
+  std::vector<std::string> names;
+  for (const Recipe& r : recipes) names.push_back(r.name);
+  return names;
+}
+
+// Valid UTF-8 in the first block, a Latin-1 letter two blocks on: the file
+// is no UTF-8, so all of it is read the seven-bit way -- the recipes read
+// as UTF-8 before are undone, not kept twice or half one way.
+TEST(ImportCollection, ALaterByteThatBreaksUtf8MakesTheWholeFileSevenBit) {
+  std::string text = Mm("Caf\xC3\xA9", "  Stir.\r\n");
+  FillTo(text, 2 * kImportBlock + 100);
+  text += Mm("Caf\xE9 noir", "  Pour.\r\n");
+  DataDir d;
+  const Imported got = ImportCollection(d, text);
+  ASSERT_GE(got.recipes.size(), 3u);
+  EXPECT_EQ(got.recipes.front().name, "CAFC)");
+  EXPECT_EQ(got.recipes.back().name, "CAFI NOIR");
+  EXPECT_EQ(got.recipes[1].name, "FILL 1");
+  EXPECT_EQ(got.finished, Finished(got.recipes.size()));
+}
+
+// A UTF-8 sequence still open at the end of the file breaks UTF-8 too.
+TEST(ImportCollection, AnOpenSequenceAtTheEndMakesTheFileSevenBit) {
+  DataDir d;
+  const Imported got = ImportCollection(d, Mm("Caf\xC3\xA9", "  Stir.\r\n") + "\xC3");
+  ASSERT_EQ(got.recipes.size(), 1u);
+  EXPECT_EQ(got.recipes[0].name, "CAFC)");
+}
+
+// The first byte above 127 in a later block: from there the file is read
+// as UTF-8, as it would be from the start.  A byte order mark that opens
+// such a block is no longer the file's first character: it is kept, as
+// "?", where a file's own byte order mark would be dropped.
+TEST(ImportCollection, UtfEightFirstSeenInALaterBlockIsReadFromThere) {
+  std::string text = Mm("Plain", "  ");
+  text.resize(text.size() - std::string("MMMMM\r\n").size() - 2);  // the directions line begun
+  while (text.size() + 150 < kImportBlock) text += "  " + std::string(68, 'x') + "\r\n";
+  text += "  " + std::string(kImportBlock - text.size() - 2, 'y');
+  ASSERT_EQ(text.size(), kImportBlock);
+  text += "\xEF\xBB\xBF" "Caf\xC3\xA9 au lait.\r\nMMMMM\r\n" + Mm("Cr\xC3\xA8me", "  Whip.\r\n");
+  DataDir d;
+  const Imported got = ImportCollection(d, text);
+  ASSERT_EQ(got.recipes.size(), 2u);
+  EXPECT_EQ(Names(got.recipes), (std::vector<std::string>{"PLAIN", "CR\x8A" "ME"}));
+  const std::string& txt = got.recipes[0].txt;
+  const std::string tail = "y?Caf\x82 au lait.";
+  ASSERT_GE(txt.size(), tail.size());
+  EXPECT_EQ(txt.substr(txt.size() - tail.size()), tail);
+  EXPECT_EQ(got.recipes[1].txt, "Whip.");
+}
+
+// The collection's file system, failing every read past the first block of
+// MIX.MMF: the first reading stops at the start line in the first block,
+// so only the import's own pass meets the failure.
+class FailingLaterReads final : public xbase::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path, xbase::OpenMode mode) override {
+    auto file = base().Open(path, mode);
+    if (!file.ok() || path.find("MIX.MMF") == std::string::npos) return file;
+    return std::unique_ptr<xbase::File>(std::make_unique<Reads>(std::move(*file)));
+  }
+
+ private:
+  class Reads final : public xbase::File {
+   public:
+    explicit Reads(std::unique_ptr<xbase::File> f) : f_(std::move(f)) {}
+    xbase::Status ReadAt(std::uint64_t offset, std::size_t n, std::string* out) override {
+      if (offset >= kImportBlock) return xbase::Status::IOError("read failed", 5);
+      return f_->ReadAt(offset, n, out);
+    }
+    xbase::Status WriteAt(std::uint64_t offset, std::string_view data) override { return f_->WriteAt(offset, data); }
+    xbase::Status Truncate(std::uint64_t size) override { return f_->Truncate(size); }
+    xbase::Status Sync() override { return f_->Sync(); }
+    xbase::Result<std::uint64_t> Size() override { return f_->Size(); }
+    xbase::Status Lock(bool exclusive) override { return f_->Lock(exclusive); }
+
+   private:
+    std::unique_ptr<xbase::File> f_;
+  };
+};
+
+TEST(ImportCollection, AReadThatFailsPartWayImportsNothing) {
+  DataDir d;
+  d.InstallFresh();
+  std::string text;
+  FillTo(text, 3 * kImportBlock);
+  d.PutFile("MIX.MMF", text);
+  const std::vector<std::string> files = *d.mem().List("/FOOD");
+  const auto table = d.FileBytes("RECIPES.DBF"), memo = d.FileBytes("RECIPES.DBT");
+  FailingLaterReads failing(d.mem());
+  testing::TestSession t(failing, "/FOOD");
+  t.s.g = d.s().g;
+  t.s.g.RFILE = "RECIPES";
+  FILL_NAMES(t.s, 1);
+  std::string shown;
+  t.keys().Checkpoint([&](const console::Screen& sc) { shown = console::ScreenLines(sc); });
+  t.keys().Type("x");
+  EXPECT_EQ(ImportRecipes(t.s, "C:\\FOOD\\MIX.MMF", "MIX.MMF"), std::nullopt);
+  EXPECT_NE(shown.find("Unable to read MIX.MMF:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Nothing has been imported."), std::string::npos) << shown;
+  EXPECT_EQ(d.FileBytes("RECIPES.DBF"), table);
+  EXPECT_EQ(d.FileBytes("RECIPES.DBT"), memo);
+  EXPECT_EQ(*d.mem().List("/FOOD"), files);  // no scratch file left
+}
+
+}  // namespace
+}  // namespace pantrix
