@@ -129,7 +129,8 @@ std::string Two(std::string left, const std::string& right) {
 }
 
 // A collection with one and two columns, sections, continuations, long
-// ingredients, steps, ":" lines, a yield and a "Servings:" line, UTF-8.
+// ingredients, steps, ":" lines, a yield, a "Servings:" line, a header with
+// both, ingredient lines among the directions, UTF-8.
 std::string Collection() {
   return std::string(kMmStart) +
          "      Title: Chili con Carne\r\n"
@@ -155,6 +156,7 @@ std::string Collection() {
          "      Title: Tacos\r\n"
          " Categories: Mexican\r\n"
          "   Servings: 4\r\n"
+         "      Yield: 8 tacos\r\n"
          "\r\n"
          "MMMMM--------------------------FILLING---------------------------\r\n" +
          Two("      1 lb ground beef", "      1 ts cumin") + Two("      1    onion", "      2 tb chili") +
@@ -164,7 +166,10 @@ std::string Collection() {
          "      1 c  tomato sauce\r\n"
          "\r\n"
          "  1. Brown the beef.\r\n"
-         "  2. Fill the shells.\r\n"
+         "  2. Fill the shells. Topping:\r\n"
+         "    1/2 c  sour cream\r\n"
+         "      1 tb chives\r\n"
+         "  Spoon it on.\r\n"
          "-----\r\n"
          "\r\n" +
          kMmStart +
@@ -194,7 +199,7 @@ for block in text.split('MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n')[1:]:
     assert lines[0].startswith('      Title: '), lines[0]
     assert lines[1].startswith(' Categories: '), lines[1]
     i = 2
-    if re.match(r' *(Yield|Servings): ', lines[i]):
+    while re.match(r' *(Yield|Servings): ', lines[i]):
         assert lines[i].index(':') == 11, lines[i]
         i += 1
     assert lines[i] == '', lines[i]
@@ -229,6 +234,9 @@ TEST(ExportCommand, MealMasterRoundTripsImportedCollectionsAtTheFormatsColumns) 
   const interop::CommandResult columns =
       interop::RunCommand({"/usr/bin/python3", "-c", kColumnCheck, d.HostPath("out/CHILI.MMF")});
   EXPECT_EQ(columns.exit_code, 0) << columns.err << *d.FileBytes("out/CHILI.MMF");
+  // A header with both yield lines writes both as header lines.
+  EXPECT_NE(d.FileBytes("out/CHILI.MMF")->find(" Categories: Mexican\r\n   Servings: 4\r\n      Yield: 8 tacos\r\n\r\n"),
+            std::string::npos);
   EXPECT_EQ(columns.out, "3\n");
   EXPECT_EQ(Pantrix(d, {"import", "out/CHILI.MMF", "--into", "second"}).out, "3 recipes imported\n");
   EXPECT_EQ(testing::ReadRecipes(d.s(), "SECOND"), imported) << *d.FileBytes("out/CHILI.MMF");

@@ -569,7 +569,11 @@ void MealMasterReader::Line(std::string_view line) {
       return;
     }
     if (Header(line, "yield:", &value) || Header(line, "servings:", &value)) {
-      yield_ = std::string(Trim(line));
+      // Both a "Servings:" and a "Yield:" line: each is kept, on its line
+      // (the cut at the memo's length bounds a header of nothing else).
+      if (yield_.size() > xbase::MemoFile::kMaxMemoLength) return;
+      if (!yield_.empty()) yield_ += kCrLf;
+      yield_ += Trim(line);
       return;
     }
     state_ = State::kIngredients;

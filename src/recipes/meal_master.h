@@ -54,7 +54,7 @@
 //           one empty line (CR LF CR LF); every line ends with CR LF but the
 //           last, which has no line end:
 //     1. the yield line, trimmed, as written: "Yield: 6 servings" or
-//        "Servings: 4";
+//        "Servings: 4" (a header with both has both, each on its line);
 //     2. the ingredients, one line each, in list order (two columns: the
 //        left column top to bottom, then the right one): the amount, the
 //        unit and the ingredient, each trimmed, joined by one blank, empty

@@ -217,6 +217,10 @@ TEST(MealMaster, EachLayoutIsReadAsTheFormatMeansIt) {
                   "  1998. An heirloom.\r\n\r\n    1/2 c  cream\r\n\r\n  Serve.\r\n"),
        {Stored("CAKE", "1 c flour\r\n\r\nMix the flour. Topping:\r\n1 c sugar or honey\r\n2 tb butter\r\n1 ts cinnamon\r\n"
                        "Sprinkle it on, as done since 1998. An heirloom.\r\n\r\n1/2 c cream\r\n\r\nServe.")}},
+      {"a header with both a Servings: and a Yield: line keeps both",
+       std::string(kStart) + "      Title: Bread\r\n Categories: Test\r\n   Servings: 4\r\n      Yield: 1 loaf\r\n\r\n"
+           "      1 c  flour\r\nMMMMM\r\n",
+       {Stored("BREAD", "Servings: 4\r\nYield: 1 loaf\r\n\r\n1 c flour")}},
       {"a bare start line at the end of a collection cut short stores nothing",
        Mm("Bread", "      1 c  flour\r\n") + kStart + "\r\n\r\n",
        {Stored("BREAD", "1 c flour")}},

@@ -82,9 +82,9 @@ bool StartsNoCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-bool IsYield(std::string_view part) {
-  return part.find_first_of("\r\n") == std::string_view::npos &&
-         (StartsNoCase(part, "Yield:") || StartsNoCase(part, "Servings:"));
+bool IsYieldLine(std::string_view line) {
+  return line.find_first_of("\r\n") == std::string_view::npos &&
+         (StartsNoCase(line, "Yield:") || StartsNoCase(line, "Servings:"));
 }
 
 // What the reader takes for a section, a start or an end line.
@@ -231,10 +231,17 @@ void AppendMealMaster(std::string& out, const RecipeFields& r) {
   std::vector<std::string_view> parts;
   if (!r.txt.empty()) parts = Split(r.txt, "\r\n\r\n");
   std::size_t next = 0;
-  if (next < parts.size() && IsYield(parts[next])) {
-    const std::string_view yield = parts[next++];
-    const std::size_t colon = yield.find(':');
-    Line(out, std::string(colon < kIngredientCol ? kIngredientCol - colon : 0, ' ') + std::string(yield));
+  // The yield part: one line, or two when the header had both a
+  // "Servings:" and a "Yield:" line.
+  if (next < parts.size()) {
+    const std::vector<std::string_view> yields = Split(parts[next], "\r\n");
+    if (std::all_of(yields.begin(), yields.end(), IsYieldLine)) {
+      ++next;
+      for (const std::string_view yield : yields) {
+        const std::size_t colon = yield.find(':');
+        Line(out, std::string(colon < kIngredientCol ? kIngredientCol - colon : 0, ' ') + std::string(yield));
+      }
+    }
   }
   Line(out, "");
   if (next < parts.size() && r.source.starts_with("Meal-Master: ")) {
