@@ -2,8 +2,18 @@
 // dbf.cpp and dbt.cpp.
 #include "xbase/table_append.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "dbf_format.h"
 #include "xbase/dbt.h"
@@ -22,8 +32,88 @@ std::uint32_t BlocksFor(std::uint64_t bytes) {
 
 }  // namespace
 
+// One thread that runs one job at a time: the writes of a batch, while the
+// caller builds the next one.  Where no thread can be started the jobs run
+// at once, in the caller's.
+class TableAppender::Writer {
+ public:
+  Writer() {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread: Start runs the job itself.
+    }
+  }
+  ~Writer() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // REQUIRES: Wait() since the job before.
+  void Start(std::function<Status()> job) {
+    if (!thread_.joinable()) {
+      result_ = job();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      job_ = std::move(job);
+      busy_ = true;
+    }
+    cv_.notify_all();
+  }
+  // The bytes of the batch being written, kept by the writer until the
+  // next batch takes their room.
+  std::string records, memos;
+
+  Status Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return !busy_; });
+    Status s = std::move(result_);
+    result_ = Status::Ok();
+    return s;
+  }
+
+ private:
+  void Run() {
+    // Signals go to the caller's thread, as they did before this one.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || job_; });
+      if (!job_) return;
+      std::function<Status()> job = std::move(job_);
+      job_ = nullptr;
+      lock.unlock();
+      Status s = job();
+      lock.lock();
+      result_ = std::move(s);
+      busy_ = false;
+      cv_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::function<Status()> job_;
+  Status result_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: started once the rest is made
+};
+
 TableAppender::TableAppender(Table& table, std::size_t batch_bytes)
     : table_(&table), batch_bytes_(batch_bytes) {}
+
+TableAppender::TableAppender(TableAppender&&) noexcept = default;
+
+TableAppender::~TableAppender() { (void)Settle(); }
 
 Result<TableAppender> TableAppender::Start(Table& table, std::size_t batch_bytes) {
   if (table.broken_) return table.Broken();
@@ -106,7 +196,11 @@ Status TableAppender::SetMemo(int i, std::string_view text) {
     memos_.append(text);
     memos_.push_back(kMemoEnd);
     memos_.push_back(kMemoEnd);
-    std::snprintf(pointer, sizeof pointer, "%10u", block);
+    // The block number right-aligned in ten places, as "%10u" writes it.
+    char digits[10];
+    const auto end = std::to_chars(digits, digits + sizeof digits, block).ptr;
+    const auto n = static_cast<std::size_t>(end - digits);
+    std::memcpy(pointer + 10 - n, digits, n);
   }
   record_.replace(static_cast<std::size_t>(table_->offsets_[static_cast<std::size_t>(i)]), 10, pointer, 10);
   return Status::Ok();
@@ -132,59 +226,130 @@ Status TableAppender::Add() {
   records_.append(record_);
   ++pending_;
   record_.assign(static_cast<std::size_t>(table_->record_length_), ' ');
-  if (records_.size() + memos_.size() >= batch_bytes_) return Flush();
+  if (records_.size() + memos_.size() >= batch_bytes_) return Submit();
   return Status::Ok();
 }
 
 Status TableAppender::Flush() {
+  Status s = Submit();
+  if (!s.ok()) return s;
+  return Settle();
+}
+
+// The batch's writes, in order: the memo texts (1), the memo file's
+// next-free field (2), the records and end byte (3), cutting off what a
+// failed append left past them (4), the count (5).  When one fails, the
+// state goes back to what it is when the writes before it are done and it
+// is not: the count and the table's size only move once the records are
+// written, the memo file's next free block once its texts are.
+Status TableAppender::Settle() {
+  if (!writer_ || !in_flight_.any) return Status::Ok();
+  Status s = writer_->Wait();
+  InFlight& f = in_flight_;
+  f.any = false;
+  if (s.ok()) {
+    written_ += f.records;
+    return s;
+  }
+  Table& t = *table_;
+  if (f.records > 0) {
+    t.record_count_ = f.count_before;
+    t.header_.replace(0, 8, f.header_before);
+    t.last_update_ = f.date_before;
+    t.file_size_ = f.failed_step >= 5 ? f.records_end
+                   : f.failed_step >= 3 ? std::max(f.size_before, f.records_end)
+                                        : f.size_before;
+  }
+  if (f.failed_step <= 1 && t.memo_) t.memo_->next_free_ = f.memo_next_before;
+  if (!failed_) {
+    failed_ = true;
+    failure_ = s;
+  }
+  return s;
+}
+
+// The table's and memo file's state is brought forward here, as though the
+// writes were done, and the writes run on the writer (Settle above puts the
+// state back when one fails); a failure fails the appender, and only
+// RollBack is left.
+Status TableAppender::Submit() {
   if (failed_) return Failed();
+  if (Status before = Settle(); !before.ok()) return before;
   if (pending_ == 0 && memos_.empty()) return Status::Ok();
   Table& t = *table_;
   touched_ = true;
-  auto fail = [&](Status s) {
-    failed_ = true;
-    failure_ = s;
-    return s;
-  };
+  InFlight& f = in_flight_;
+  f = InFlight{};
+  f.any = true;
+  f.records = pending_;
+  f.count_before = t.record_count_;
+  f.size_before = t.file_size_;
+  f.header_before = t.header_.substr(0, 8);
+  f.date_before = t.last_update_;
 
+  File* memo_file = nullptr;
+  std::uint64_t memo_at = 0;
+  std::string memo_header;
   if (!memos_.empty()) {
     MemoFile& memo = *t.memo_;
     memo.window_.clear();
-    const std::uint64_t start = std::uint64_t{memo_first_} * MemoFile::kBlockSize;
-    const std::uint64_t end = start + memos_.size();
+    f.memo_next_before = memo.next_free_;
+    memo_at = std::uint64_t{memo_first_} * MemoFile::kBlockSize;
+    const std::uint64_t end = memo_at + memos_.size();
     // Whatever a failed write left there is past every memo in use.
     memo.file_size_ = std::max(memo.file_size_, end);
-    Status s = memo.file_->WriteAt(start, memos_);
-    if (!s.ok()) return fail(s);
     memo.next_free_ = BlocksFor(end);
-    s = memo.WriteHeader();
-    if (!s.ok()) return fail(s);
-    memo.file_->StartWriteBack();
+    memo_header.resize(4);
+    for (std::size_t i = 0; i < 4; ++i) memo_header[i] = static_cast<char>((memo.next_free_ >> (8 * i)) & 0xFF);
+    memo_file = memo.file_.get();
+  } else if (t.memo_) {
+    f.memo_next_before = t.memo_->next_free_;
   }
 
+  File* table_file = nullptr;
+  std::uint64_t records_at = 0, cut_at = 0;
+  std::string header;
   if (pending_ > 0) {
     const auto rl = static_cast<std::uint64_t>(t.record_length_);
-    const std::uint64_t offset = static_cast<std::uint64_t>(t.header_length_) + std::uint64_t{t.record_count_} * rl;
+    records_at = static_cast<std::uint64_t>(t.header_length_) + std::uint64_t{t.record_count_} * rl;
     records_.push_back(kEndOfFile);
-    const std::uint64_t end = offset + records_.size();
-    const std::uint64_t old_size = t.file_size_;
-    t.file_size_ = std::max(t.file_size_, end);  // the next append cuts off what a failure left
-    Status s = t.file_->WriteAt(offset, records_);
-    if (!s.ok()) return fail(s);
-    if (old_size > end) {
-      s = t.file_->Truncate(end);
-      if (!s.ok()) return fail(s);
-    }
-    t.file_size_ = end;
+    f.records_end = records_at + records_.size();
+    if (t.file_size_ > f.records_end) cut_at = f.records_end;  // what a failed append left
+    t.file_size_ = f.records_end;
     t.record_count_ += pending_;
-    s = t.TouchHeader(true);
-    if (!s.ok()) {
-      t.record_count_ -= pending_;
-      return fail(s);
-    }
+    const calendar::Date today = calendar::Date::Today();
+    PutDateAndCount(t.header_.data(), today, t.record_count_);
+    t.last_update_ = today;
+    header = t.header_.substr(1, 7);
     t.ForgetReadAhead();
-    written_ += pending_;
+    table_file = t.file_.get();
   }
+
+  if (!writer_) writer_ = std::make_unique<Writer>();
+  Writer* w = writer_.get();
+  std::swap(records_, w->records);
+  std::swap(memos_, w->memos);
+  int* failed_step = &f.failed_step;
+  writer_->Start([w, failed_step, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
+                  cut_at, header = std::move(header)]() -> Status {
+    Status s;
+    const auto step = [&](int n, Status result) {
+      if (result.ok()) return true;
+      *failed_step = n;
+      s = std::move(result);
+      return false;
+    };
+    if (memo_file != nullptr) {
+      if (!step(1, memo_file->WriteAt(memo_at, w->memos)) || !step(2, memo_file->WriteAt(0, memo_header))) return s;
+      memo_file->StartWriteBack();
+    }
+    if (table_file != nullptr) {
+      if (!step(3, table_file->WriteAt(records_at, w->records))) return s;
+      if (cut_at != 0 && !step(4, table_file->Truncate(cut_at))) return s;
+      if (!step(5, table_file->WriteAt(1, header))) return s;
+    }
+    return s;
+  });
   StartBatch();
   return Status::Ok();
 }
@@ -195,6 +360,7 @@ Status TableAppender::RollBack() {
   auto note = [&](Status s) {
     if (first.ok() && !s.ok()) first = std::move(s);
   };
+  (void)Settle();
   failed_ = true;
   if (failure_.ok()) failure_ = Status::InvalidArgument("rolled back");
   StartBatch();

@@ -25,6 +25,7 @@
 // table while the appender is in use.  Not thread-safe.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,8 @@ class TableAppender {
   // InvalidArgument for a table open for reading only.
   static Result<TableAppender> Start(Table& table, std::size_t batch_bytes = kDefaultBatchBytes);
 
-  TableAppender(TableAppender&&) = default;
+  TableAppender(TableAppender&&) noexcept;
+  ~TableAppender();
   TableAppender& operator=(TableAppender&&) = delete;
   TableAppender(const TableAppender&) = delete;
   TableAppender& operator=(const TableAppender&) = delete;
@@ -83,8 +85,25 @@ class TableAppender {
 
  private:
   TableAppender(Table& table, std::size_t batch_bytes);
+  class Writer;
+  // The batch on the writer: what its writes change in the table's and
+  // memo file's state, and what that state was before them.
+  struct InFlight {
+    bool any = false;
+    std::uint32_t records = 0;
+    std::uint32_t count_before = 0;
+    std::uint64_t size_before = 0, records_end = 0;
+    std::string header_before;        // bytes 0-7
+    calendar::Date date_before;
+    std::uint32_t memo_next_before = 0;
+    int failed_step = 0;              // of the writes, from 1; 0 when they all were done
+  };
   void StartBatch();
   Status Failed() const;
+  // Hands the batch to the writer; what it wrote before must be done.
+  Status Submit();
+  // Waits for the batch being written; its failure, or OK.
+  Status Settle();
 
   Table* table_;
   std::size_t batch_bytes_;
@@ -102,6 +121,8 @@ class TableAppender {
   std::string memos_;               // the batch's memo blocks, from memo_first_
   std::uint32_t memo_first_ = 0;
   std::uint32_t written_ = 0;
+  std::unique_ptr<Writer> writer_;  // the batch writes, while the next batch is built
+  InFlight in_flight_;
   bool touched_ = false;            // a batch write was begun
   bool failed_ = false;
   Status failure_;
