@@ -186,6 +186,27 @@ TEST(RecipeCommitCrash, Import) {
                  }});
 }
 
+// A collection of about 2.5 MiB: its recipes are appended in several
+// batches, each written while the next is read.
+TEST(RecipeCommitCrash, ImportOfSeveralBatches) {
+  CrashLoop({.what = "import of a collection of 2.5 MiB into a file of two",
+             .dirs = {},
+             .prepare =
+                 [](Session& s, xbase::MemFileSystem& mem) {
+                   testing::MakeRecipeFile(s, "RECIPES", Some("old", 2, 300));
+                   std::string text;
+                   for (int i = 1; text.size() < 2'500'000; ++i)
+                     text += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Soup " + std::to_string(i) +
+                             "\r\n\r\n      1 c  water\r\n\r\n  " + std::string(20000, 's') + "\r\nMMMMM\r\n";
+                   mem.SetFile("/FOOD/SOUPS.MMF", text);
+                 },
+             .run =
+                 [](Session& s, console::HeadlessBackend& keys) {
+                   keys.Type(std::string("\r\r\r\rx") + kRetryNo);
+                   (void)IMP_REC(s);
+                 }});
+}
+
 TEST(RecipeCommitCrash, Merge) {
   CrashLoop({.what = "merge of four recipes into a file of three",
              .dirs = {},

@@ -32,18 +32,15 @@ std::uint32_t BlocksFor(std::uint64_t bytes) {
 
 }  // namespace
 
-// One thread that runs one job at a time: the writes of a batch, while the
-// caller builds the next one.  Where no thread can be started the jobs run
-// at once, in the caller's.
+// Runs one job at a time, the writes of a batch: in the background on a
+// thread of its own (started the first time one is asked for) while the
+// caller builds the next batch, or at once in the caller's thread.  Where
+// no thread can be started every job runs at once.
 class TableAppender::Writer {
  public:
-  Writer() {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      // No thread: Start runs the job itself.
-    }
-  }
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
   ~Writer() {
     if (!thread_.joinable()) return;
     {
@@ -54,8 +51,16 @@ class TableAppender::Writer {
     thread_.join();
   }
   // REQUIRES: Wait() since the job before.
-  void Start(std::function<Status()> job) {
-    if (!thread_.joinable()) {
+  void Start(std::function<Status()> job, bool background) {
+    if (background && !thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread: the job runs at once.
+      }
+    }
+    if (!background || !thread_.joinable()) {
+      std::lock_guard<std::mutex> lock(m_);
       result_ = job();
       return;
     }
@@ -105,7 +110,7 @@ class TableAppender::Writer {
   Status result_;
   bool busy_ = false;
   bool stop_ = false;
-  std::thread thread_;  // last: started once the rest is made
+  std::thread thread_;
 };
 
 TableAppender::TableAppender(Table& table, std::size_t batch_bytes)
@@ -226,12 +231,14 @@ Status TableAppender::Add() {
   records_.append(record_);
   ++pending_;
   record_.assign(static_cast<std::size_t>(table_->record_length_), ' ');
-  if (records_.size() + memos_.size() >= batch_bytes_) return Submit();
+  if (records_.size() + memos_.size() >= batch_bytes_) return Submit(true);
   return Status::Ok();
 }
 
+// Nothing is left to build while this batch is written: it is written at
+// once.
 Status TableAppender::Flush() {
-  Status s = Submit();
+  Status s = Submit(false);
   if (!s.ok()) return s;
   return Settle();
 }
@@ -272,7 +279,7 @@ Status TableAppender::Settle() {
 // writes were done, and the writes run on the writer (Settle above puts the
 // state back when one fails); a failure fails the appender, and only
 // RollBack is left.
-Status TableAppender::Submit() {
+Status TableAppender::Submit(bool background) {
   if (failed_) return Failed();
   if (Status before = Settle(); !before.ok()) return before;
   if (pending_ == 0 && memos_.empty()) return Status::Ok();
@@ -330,7 +337,7 @@ Status TableAppender::Submit() {
   std::swap(records_, w->records);
   std::swap(memos_, w->memos);
   int* failed_step = &f.failed_step;
-  writer_->Start([w, failed_step, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
+  w->Start([w, failed_step, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
                   cut_at, header = std::move(header)]() -> Status {
     Status s;
     const auto step = [&](int n, Status result) {
@@ -349,7 +356,7 @@ Status TableAppender::Submit() {
       if (!step(5, table_file->WriteAt(1, header))) return s;
     }
     return s;
-  });
+  }, background);
   StartBatch();
   return Status::Ok();
 }

@@ -100,8 +100,9 @@ class TableAppender {
   };
   void StartBatch();
   Status Failed() const;
-  // Hands the batch to the writer; what it wrote before must be done.
-  Status Submit();
+  // Hands the batch to the writer, to be written in the background or at
+  // once; waits for the batch before first.
+  Status Submit(bool background);
   // Waits for the batch being written; its failure, or OK.
   Status Settle();
 
