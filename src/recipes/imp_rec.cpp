@@ -135,7 +135,6 @@ class RecipeWriter final : public ImportSink {
 // then nothing is imported and the alert says how many the file holds.
 std::optional<std::uint32_t> ImportCollection(Session& s, const std::string& path, const std::string& name,
                                               std::optional<ImportCharset> known) {
-  bool may_be_utf8 = !known || *known == ImportCharset::kUtf8;
   for (;;) {
     std::optional<RecipeAppend> append(std::in_place, s, kProc, recipe_file::kSecondArea);
     const std::uint32_t existing = append->existing();
@@ -172,10 +171,8 @@ std::optional<std::uint32_t> ImportCollection(Session& s, const std::string& pat
           settled = true;  // seven-bit, as read so far
         } else if (check.high()) {
           settled = true;
-          if (may_be_utf8) {
-            reader.ReadAs(ImportCharset::kUtf8);
-            utf8 = true;
-          }
+          reader.ReadAs(ImportCharset::kUtf8);
+          utf8 = true;
         }
       } else if (utf8 && !check.valid()) {
         broken = true;
@@ -191,7 +188,7 @@ std::optional<std::uint32_t> ImportCollection(Session& s, const std::string& pat
     }
     if (broken || (utf8 && check.Charset() != ImportCharset::kUtf8)) {
       append.reset();
-      may_be_utf8 = false;
+      known = ImportCharset::kSevenBit;  // also when the file changed since it was first read
       continue;
     }
     reader.Finish();

@@ -166,5 +166,42 @@ TEST(ImportCollection, AReadThatFailsPartWayImportsNothing) {
   EXPECT_EQ(*d.mem().List("/FOOD"), files);  // no scratch file left
 }
 
+// MIX.MMF as the first reading finds it, then other bytes from its second
+// opening on: a file changed while it is imported.
+class ChangedFile final : public xbase::ForwardingFileSystem {
+ public:
+  ChangedFile(xbase::MemFileSystem& mem, std::string later)
+      : ForwardingFileSystem(mem), mem_(mem), later_(std::move(later)) {}
+  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path, xbase::OpenMode mode) override {
+    if (path.find("MIX.MMF") != std::string::npos && ++opened_ == 2) mem_.SetFile(path, later_);
+    return base().Open(path, mode);
+  }
+
+ private:
+  xbase::MemFileSystem& mem_;
+  std::string later_;
+  int opened_ = 0;
+};
+
+// A byte order mark before the only start line: only the UTF-8 reading
+// finds it, so the first reading goes to the end and the collection is
+// read as UTF-8.  When the file is no longer valid UTF-8 by then, it is
+// read the seven-bit way, once.
+TEST(ImportCollection, AFileThatStopsBeingUtf8BeforeTheImportIsReadSevenBit) {
+  DataDir d;
+  d.InstallFresh();
+  const std::string recipe = Mm("Caf\xC3\xA9", "  Stir.\r\n");
+  d.PutFile("MIX.MMF", "\xEF\xBB\xBF" + recipe);
+  ChangedFile changed(d.mem(), "\xEF\xBB\xBF" + recipe + Mm("Caf\xE9", "  Pour.\r\n"));
+  testing::TestSession t(changed, "/FOOD");
+  t.s.g = d.s().g;
+  t.s.g.RFILE = "RECIPES";
+  FILL_NAMES(t.s, 1);
+  // Read the seven-bit way the mark is "o;?" before the start line, which
+  // is then none: only the second recipe is one.
+  EXPECT_EQ(ImportRecipes(t.s, "C:\\FOOD\\MIX.MMF", "MIX.MMF"), std::optional<std::uint32_t>(1));
+  EXPECT_EQ(Names(testing::ReadRecipes(d.s(), "RECIPES")), (std::vector<std::string>{"CAFI"}));
+}
+
 }  // namespace
 }  // namespace pantrix
