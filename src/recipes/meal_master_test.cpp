@@ -374,7 +374,7 @@ TEST(MealMaster, ATextFileWhoseBaseNameHoldsADot) {
                                  {"TWO DOTS", "none", "Imported from ASCII file", "More.", false}}));
 }
 
-// The 9,999 limit counts a collection's start lines.
+// The 9,999 limit counts a collection's recipes.
 TEST(MealMaster, PastNineThousandNineHundredNinetyNineNothingIsImported) {
   DataDir d;
   d.InstallFresh();
@@ -388,6 +388,23 @@ TEST(MealMaster, PastNineThousandNineHundredNinetyNineNothingIsImported) {
   const std::string shown = d.RunToMessage(IMP_REC);
   EXPECT_NE(shown.find("TWO.MMF holds 2 recipes and BIG holds 9,998."), std::string::npos) << shown;
   EXPECT_EQ(d.FileBytes("BIG.DBF"), table);
+}
+
+// A start line with nothing after it (a collection cut short) is no
+// recipe, and takes no room: two recipes fill a file of 9,997 to 9,999.
+TEST(MealMaster, ABareStartLineTakesNoRoom) {
+  DataDir d;
+  d.InstallFresh();
+  testing::MakeRecipeFile(d.s(), "BIG", std::vector<Recipe>(9997, Recipe{"X", "", "", "", false}));
+  std::string text;
+  for (int i = 1; i <= 2; ++i) text += std::string(kStart) + "      Title: T" + std::to_string(i) + "\r\nMMMMM\r\n";
+  d.PutFile("TWO.MMF", text + kStart);
+  d.keys().Type("\r\r\r\r");
+  const std::string shown = d.RunToMessage(IMP_REC, 1);
+  EXPECT_NE(shown.find("FINISHED. 2 recipes imported to file."), std::string::npos) << shown;
+  const std::vector<Recipe> all = testing::ReadRecipes(d.s(), "BIG");
+  ASSERT_EQ(all.size(), 9999u);
+  EXPECT_EQ(all.back().name, "T2");
 }
 
 }  // namespace
