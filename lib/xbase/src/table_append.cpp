@@ -72,8 +72,11 @@ class TableAppender::Writer {
     cv_.notify_all();
   }
   // The bytes of the batch being written, kept by the writer until the
-  // next batch takes their room.
+  // next batch takes their room, and which of its writes failed (from 1;
+  // 0 when none did).  Held here, where they stay while an appender that
+  // owns the writer is moved.
   std::string records, memos;
+  int failed_step = 0;
 
   Status Wait() {
     std::unique_lock<std::mutex> lock(m_);
@@ -263,11 +266,10 @@ Status TableAppender::Settle() {
     t.record_count_ = f.count_before;
     t.header_.replace(0, 8, f.header_before);
     t.last_update_ = f.date_before;
-    t.file_size_ = f.failed_step >= 5 ? f.records_end
-                   : f.failed_step >= 3 ? std::max(f.size_before, f.records_end)
-                                        : f.size_before;
+    const int step = writer_->failed_step;
+    t.file_size_ = step >= 5 ? f.records_end : step >= 3 ? std::max(f.size_before, f.records_end) : f.size_before;
   }
-  if (f.failed_step <= 1 && t.memo_) t.memo_->next_free_ = f.memo_next_before;
+  if (writer_->failed_step <= 1 && t.memo_) t.memo_->next_free_ = f.memo_next_before;
   if (!failed_) {
     failed_ = true;
     failure_ = s;
@@ -336,13 +338,13 @@ Status TableAppender::Submit(bool background) {
   Writer* w = writer_.get();
   std::swap(records_, w->records);
   std::swap(memos_, w->memos);
-  int* failed_step = &f.failed_step;
-  w->Start([w, failed_step, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
+  w->failed_step = 0;
+  w->Start([w, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
                   cut_at, header = std::move(header)]() -> Status {
     Status s;
     const auto step = [&](int n, Status result) {
       if (result.ok()) return true;
-      *failed_step = n;
+      w->failed_step = n;
       s = std::move(result);
       return false;
     };

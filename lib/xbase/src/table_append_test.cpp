@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,54 @@ TEST(TableAppender, AFailedWriteAtAnyPointLeavesWholeRecords) {
       EXPECT_EQ(mem.FileContents(kMemo), memo_before) << k;
     }
     EXPECT_TRUE(reached_end);
+  }
+}
+
+// An appender moved while a batch is being written carries on with it:
+// the batch's outcome, good or failed, is the new one's (the old one is
+// gone by then).
+TEST(TableAppender, AMovedAppenderCarriesOnWithTheBatchBeingWritten) {
+  const std::vector<Row> more = Rows(12, 4);
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "a write of the first batch fails" : "every write done");
+    MemFileSystem mem;
+    ASSERT_TRUE(mem.MakeDir("/r").ok());
+    BuildStart(mem);
+    const auto table_before = mem.FileContents(kTable);
+    FaultyFileSystem fs(mem);
+    {
+      auto t = Table::Open(fs, kTable);
+      ASSERT_TRUE(t.ok());
+      auto started = TableAppender::Start(**t, 1500);
+      ASSERT_TRUE(started.ok());
+      auto a = std::make_unique<TableAppender>(std::move(*started));
+      if (fail) fs.FailWrite(3);  // the records of the first batch
+      const std::vector<Row> first(more.begin(), more.begin() + 6), rest(more.begin() + 6, more.end());
+      for (const Row& r : first) {
+        ASSERT_TRUE(a->SetNumber(0, r.num).ok());
+        ASSERT_TRUE(a->SetString(1, r.name).ok());
+        ASSERT_TRUE(a->SetMemo(2, r.memo).ok());
+        ASSERT_TRUE(a->Add().ok());  // the first batch goes to the writer on the way
+      }
+      ASSERT_GT(a->pending(), 0u);
+      auto b = std::make_unique<TableAppender>(std::move(*a));
+      a.reset();
+      const Status s = AppendAll(*b, rest);
+      if (!fail) {
+        ASSERT_TRUE(s.ok()) << s.ToString();
+        EXPECT_EQ(b->written(), more.size());
+        continue;
+      }
+      EXPECT_FALSE(s.ok());
+      EXPECT_TRUE(fs.fault_hit());
+      EXPECT_EQ((*t)->record_count(), 3u);
+      ASSERT_TRUE(b->RollBack().ok());
+    }
+    if (fail) {
+      EXPECT_EQ(mem.FileContents(kTable), table_before);
+    } else {
+      ExpectRecords(mem, Concat(Rows(3), more), 3 + static_cast<std::uint32_t>(more.size()));
+    }
   }
 }
 

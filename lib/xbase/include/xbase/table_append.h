@@ -96,7 +96,6 @@ class TableAppender {
     std::string header_before;        // bytes 0-7
     calendar::Date date_before;
     std::uint32_t memo_next_before = 0;
-    int failed_step = 0;              // of the writes, from 1; 0 when they all were done
   };
   void StartBatch();
   Status Failed() const;
