@@ -1,5 +1,6 @@
 #include "data/scratch_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -369,15 +370,22 @@ xbase::Status ScratchTable::CopyIn(const std::string& from, const std::string& t
   if (!source.ok()) return source.status();
   auto copy = s_.fs.Open(to, xbase::OpenMode::kCreateExclusive);
   if (!copy.ok()) return copy.status();
+  // Pieces of up to 4 MiB, none larger than the file: a small table is
+  // read into a buffer of its own size, not one of 4 MiB filled first.
   constexpr std::size_t kPiece = std::size_t{4} << 20;
+  auto size = (*source)->Size();
+  if (!size.ok()) return size.status();
   std::string piece;
   for (std::uint64_t at = 0;; at += piece.size()) {
-    xbase::Status st = (*source)->ReadAt(at, kPiece, &piece);
+    // Past the size one byte is asked for: the end, or more than was there.
+    const std::uint64_t left = *size > at ? *size - at : 1;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, left));
+    xbase::Status st = (*source)->ReadAt(at, want, &piece);
     if (!st.ok()) return st;
     if (piece.empty()) return xbase::Status::Ok();
     st = (*copy)->WriteAt(at, piece);
     if (!st.ok()) return st;
-    if (piece.size() < kPiece) return xbase::Status::Ok();
+    if (piece.size() < want) return xbase::Status::Ok();
   }
 }
 
