@@ -44,14 +44,15 @@ namespace pantrix {
 // recipe file's last; a Meal-Master start line with nothing after it makes
 // no recipe and is not counted as one imported.
 //
-// Before anything is written: the destination must pass the opening check
-// (alert 1 naming a missing part); a text file that cannot be opened or
-// read is named with the reason and nothing is imported; and when the
-// recipes of the text file (its separators and one, or a collection's start
-// lines) would take the recipe file past 9,999, an alert
-// gives both counts and nothing is imported.  A write that fails during
-// the import leaves the recipe file as it was and goes to the error report
-// (recipe_append.h).
+// The destination must pass the opening check (alert 1 naming a missing
+// part).  A text file that cannot be opened or read is named with the
+// reason and nothing is imported.  When the recipes of the text file would
+// take the recipe file past 9,999, an alert gives both counts and nothing
+// is imported: a plain file's recipes (its separators and one) are counted
+// before anything is written, a collection's (the recipes it stores) as it
+// is read, the recipes appended so far then undone.  A write that fails
+// during the import leaves the recipe file as it was and goes to the error
+// report (recipe_append.h).
 //
 // Returns 1 after an import, 0 when the user aborted or nothing was
 // imported.  The screen is restored on every way out; RFILE is left naming
