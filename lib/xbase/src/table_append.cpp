@@ -259,6 +259,7 @@ Status TableAppender::Settle() {
   f.any = false;
   if (s.ok()) {
     written_ += f.records;
+    handed_ -= f.records;
     return s;
   }
   Table& t = *table_;
@@ -287,6 +288,7 @@ Status TableAppender::Submit(bool background) {
   if (pending_ == 0 && memos_.empty()) return Status::Ok();
   Table& t = *table_;
   touched_ = true;
+  handed_ += pending_;
   InFlight& f = in_flight_;
   f = InFlight{};
   f.any = true;
@@ -374,6 +376,7 @@ Status TableAppender::RollBack() {
   if (failure_.ok()) failure_ = Status::InvalidArgument("rolled back");
   StartBatch();
   written_ = 0;
+  handed_ = 0;
   if (!touched_) {  // nothing was ever written
     t.SetPhantom();
     return Status::Ok();

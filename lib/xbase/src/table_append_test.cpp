@@ -369,6 +369,49 @@ TEST(TableAppender, AMovedAppenderCarriesOnWithTheBatchBeingWritten) {
   }
 }
 
+// Every record added is written() or pending() at any moment, also while
+// a batch is written in the background and after one failed (then the
+// failed batch's records are pending, as the ones added after it).
+TEST(TableAppender, EveryRecordAddedIsWrittenOrPending) {
+  const std::vector<Row> more = Rows(12, 4);
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "a write of the second batch fails" : "every write done");
+    MemFileSystem mem;
+    ASSERT_TRUE(mem.MakeDir("/r").ok());
+    BuildStart(mem);
+    FaultyFileSystem fs(mem);
+    auto t = Table::Open(fs, kTable);
+    ASSERT_TRUE(t.ok());
+    auto a = TableAppender::Start(**t, 1500);
+    ASSERT_TRUE(a.ok());
+    if (fail) fs.FailWrite(7);  // a write of the second batch
+    std::uint32_t added = 0;
+    Status s;
+    for (const Row& r : more) {
+      ASSERT_TRUE(a->SetNumber(0, r.num).ok());
+      ASSERT_TRUE(a->SetMemo(2, r.memo).ok());
+      s = a->Add();
+      if (!s.ok()) break;
+      ++added;
+      EXPECT_EQ(a->written() + a->pending(), added) << added;
+    }
+    if (s.ok()) s = a->Flush();
+    EXPECT_EQ(s.ok(), !fail) << s.ToString();
+    if (!fail) {
+      EXPECT_EQ(a->written(), more.size());
+      EXPECT_EQ(a->pending(), 0u);
+      continue;
+    }
+    ASSERT_TRUE(fs.fault_hit());
+    EXPECT_GT(a->pending(), 0u);
+    // The record whose Add reported the failure was taken too.
+    EXPECT_EQ(a->written() + a->pending(), added + 1);
+    EXPECT_EQ((*t)->record_count(), 3 + a->written());
+    ASSERT_TRUE(a->RollBack().ok());
+    EXPECT_EQ(a->written() + a->pending(), 0u);
+  }
+}
+
 // A failed write between batches keeps the batches before it, and the
 // appender stops taking records; a new one appends after them.
 TEST(TableAppender, AfterAFailedBatchTheCountedRecordsStay) {

@@ -4,11 +4,20 @@
 // Records are built in memory field by field, then added to a batch.  A
 // batch is written with four writes: the memo texts of its records in one
 // piece at the memo file's next free block, the memo file's next-free
-// field, the records and the end byte in one piece after the last record,
-// and last the header's record count.  The count is the commit point: a
-// failure at any moment leaves every counted record whole, with its memo
-// written before it was counted (blocks or records written past a failed
-// commit are not counted and are overwritten by the next append).
+// field, the records and the end byte in one piece after the last record
+// (then what a failed append left past them is cut off), and last the
+// header's record count.  The count is the commit point: a failure at any
+// moment leaves every counted record whole, with its memo written before
+// it was counted (blocks or records written past a failed commit are not
+// counted and are overwritten by the next append).
+//
+// A batch filled by Add is written on a thread of the appender's own while
+// the caller builds the next one; Flush writes the last one at once and
+// waits for it.  A failed write of a batch written in the background is
+// reported by the Add that hands on the next batch, or by Flush: until
+// then Add goes on taking records (they are pending, never counted).  The
+// table's and memo file's state in memory is then what it would be had
+// the batch been written at once and failed at the same write.
 //
 // RollBack() puts back the record count, the date of last update, the end
 // of the table and the memo file's size and next-free field as they were
@@ -22,7 +31,10 @@
 // caller builds the index afterwards (Workspace::IndexOn).
 //
 // REQUIRES: the table outlives the appender, and nothing else changes the
-// table while the appender is in use.  Not thread-safe.
+// table while the appender is in use.  From an Add until the next Flush,
+// RollBack or the appender's end a batch may be being written: the table
+// and its memo file are not read or written meanwhile but through the
+// appender (its Table's File objects are the writer's).  Not thread-safe.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -69,10 +81,13 @@ class TableAppender {
   Status SetRecord(std::string_view stored);
 
   // Adds the record built so far to the batch and starts the next one
-  // blank; writes the batch once it holds batch_bytes.  After a failed
-  // write the appender refuses everything but RollBack.
+  // blank; once the batch holds batch_bytes it is handed to the writer (in
+  // the background), after the batch before it is written: that batch's
+  // failure is this call's.  After a failed write the appender refuses
+  // everything but RollBack.
   Status Add();
-  // Writes the batch (nothing to do when it is empty).
+  // Writes the batch (nothing to do when it is empty), after any batch
+  // still being written, and waits for it.
   Status Flush();
   // Undoes every append since Start (see above).  Records added but not
   // written are dropped.  The table is then on its phantom record.
@@ -80,8 +95,10 @@ class TableAppender {
 
   // Records counted in the table so far by this appender.
   std::uint32_t written() const { return written_; }
-  // Records added and not yet written.
-  std::uint32_t pending() const { return pending_; }
+  // Records added and not yet counted: those of the batch being built,
+  // and of one handed to the writer and not yet known written (or whose
+  // write failed).
+  std::uint32_t pending() const { return pending_ + handed_; }
 
  private:
   TableAppender(Table& table, std::size_t batch_bytes);
@@ -121,6 +138,7 @@ class TableAppender {
   std::string memos_;               // the batch's memo blocks, from memo_first_
   std::uint32_t memo_first_ = 0;
   std::uint32_t written_ = 0;
+  std::uint32_t handed_ = 0;        // records handed to the writer, not yet in written_
   std::unique_ptr<Writer> writer_;  // the batch writes, while the next batch is built
   InFlight in_flight_;
   bool touched_ = false;            // a batch write was begun
