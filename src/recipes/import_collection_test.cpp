@@ -9,7 +9,9 @@
 #include "data/data_dir_testing.h"
 #include "forwarding_file_system.h"
 #include "recipes/imp_rec.h"
+#include "recipes/import_survey.h"
 #include "recipes/import_text.h"
+#include "recipes/meal_master.h"
 #include "core/fill_names.h"
 #include "core/session_testing.h"
 #include "recipes/recipe_testing.h"
@@ -63,6 +65,101 @@ std::vector<std::string> Names(const std::vector<Recipe>& recipes) {
   std::vector<std::string> names;
   for (const Recipe& r : recipes) names.push_back(r.name);
   return names;
+}
+
+// The recipes as the file's reading judged on all of it (the first
+// reading's answer) and then one reading of it that way give them.
+std::vector<Recipe> ReadAsJudgedWhole(const std::string& text) {
+  const std::string bytes = text.substr(0, text.find('\0'));
+  ImportSurveyor surveyor;
+  for (std::size_t at = 0; at < bytes.size(); at += kImportBlock) surveyor.Feed(std::string_view(bytes).substr(at, kImportBlock));
+  const ImportSurvey survey = surveyor.Finish();
+  std::vector<Recipe> out;
+  MealMasterReader reader(
+      [&](MealMasterRecipe&& r) {
+        Recipe got;
+        got.name = r.title.substr(0, 40);
+        for (char& c : got.name)
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        got.name = testing::TrimRight(got.name);
+        got.king = testing::TrimRight(r.categories.substr(0, 30));
+        got.source = "Meal-Master: MIX.MMF";
+        got.txt = r.txt;
+        out.push_back(got);
+      },
+      survey.charset);
+  for (std::size_t at = 0; at < bytes.size(); at += kImportBlock) reader.Feed(std::string_view(bytes).substr(at, kImportBlock));
+  reader.Finish();
+  return out;
+}
+
+// Text of about `size` bytes before a recipe, so that what follows starts
+// at byte `size` of the file (blank lines and lines of x pad it).
+std::string PadTo(std::string text, std::size_t size) {
+  while (text.size() + 80 < size) text += "  " + std::string(68, 'x') + "\r\n";
+  while (text.size() + 2 < size) text += "x";
+  while (text.size() < size) text += "\r\n";
+  text.resize(size);
+  return text;
+}
+
+// The one pass reads each file as the reading judged on all its bytes
+// does: the bytes that settle it early or late, in the first reading's
+// block or a later one, a character cut by a block's end, a byte 0, start
+// lines that one reading finds and the other not (the first reading then
+// goes to the end and its answer is taken).
+TEST(ImportCollection, EachFileIsReadAsItsWholeBytesCallFor) {
+  const std::string cafe8 = "Caf\xC3\xA9", cafe1 = "Caf\xE9", bom = "\xEF\xBB\xBF";
+  std::string filled;
+  FillTo(filled, kImportBlock - 2000);
+  const std::string recipe8 = Mm(cafe8 + " au lait", "  Stir the caf\xC3\xA9.\r\n");
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"ASCII", Mm("Soup", "  Stir.\r\n") + Mm("Stew", "      1 c  water\r\n\r\n  Boil.\r\n")},
+      {"seven-bit", Mm(cafe1, "  Stir.\r\n") + Mm("Cr\xE8me", "  Whip.\r\n")},
+      {"UTF-8", recipe8 + Mm("Cr\xC3\xA8me \xE2\x82\xAC \xF0\x9F\x8D\xB2", "  Whip.\r\n")},
+      {"UTF-8 with a byte order mark", bom + "\r\n" + recipe8},
+      {"a byte order mark, then invalid", bom + recipe8 + Mm(cafe1, "  Pour.\r\n")},
+      {"UTF-8 first in a later block", PadTo(filled, 2 * kImportBlock + 7) + recipe8},
+      {"UTF-8 first in a later block, invalid in it", PadTo(filled, 2 * kImportBlock + 7) + recipe8 + Mm(cafe1 + " noir", "  Pour.\r\n")},
+      {"UTF-8 first in a later block, open at the end", PadTo(filled, 2 * kImportBlock + 7) + recipe8 + cafe1},
+      {"UTF-8, invalid three blocks on", recipe8 + PadTo(filled, 3 * kImportBlock) + Mm(cafe1, "  Pour.\r\n")},
+      {"invalid in the first high byte's block", recipe8 + "  " + cafe1 + "\r\n" + filled},
+      {"an open sequence at the end", recipe8 + "\xE2\x82"},
+      {"a byte 0, invalid after it", recipe8 + std::string(1, '\0') + Mm(cafe1, "  Pour.\r\n")},
+      {"a byte 0, invalid before it", Mm(cafe1, "  Stir.\r\n") + std::string(1, '\0') + recipe8},
+      {"a byte 0 in a later block", recipe8 + PadTo(filled, kImportBlock + 100) + std::string(1, '\0') + "\xFF"},
+      {"high bytes in the start line",
+       "MMMMM----- Recipe via Meal-Master (tm) v8.05 \xC3\xA9\r\n      Title: A\r\n\r\n  x\r\nMMMMM\r\n" + recipe8},
+      {"a start line only the seven-bit way", "\xCDMMMM----- Meal-Master\r\n      Title: A\r\n\r\n  x\r\nMMMMM\r\n"},
+      {"a start line near the end", PadTo("Notes \xC3\xA9\r\n", 3 * kImportBlock + 5) + recipe8},
+      {"a start line near the end, seven-bit", PadTo("Notes \xE9\r\n", 3 * kImportBlock + 5) + recipe8},
+      {"a start line only as UTF-8 reads it", bom + recipe8},
+  };
+  // A character cut by the first block's end (in a directions line that
+  // runs up to it), the first above 127 or after another; of two, three
+  // and four bytes, and a cut one that is broken.
+  for (const std::string ch : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8D\xB2", "\xC3\x41", "\xE2\x82\x41"}) {
+    for (std::size_t cut = 1; cut < ch.size(); ++cut) {
+      for (const std::string& head : {Mm("Head", "  Stir.\r\n"), recipe8}) {
+        std::string t = PadTo(head, kImportBlock - 1000) + kStart + "      Title: Cut\r\n\r\n  ";
+        t += std::string(kImportBlock - cut - t.size(), 'd') + ch + " done.\r\nMMMMM\r\n";
+        cases.push_back({"a character cut by the block's end", t});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir d;
+    const Imported got = ImportCollection(d, c.text);
+    const std::vector<Recipe> want = ReadAsJudgedWhole(c.text);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(got.recipes, want);
+    EXPECT_EQ(got.finished, Finished(got.recipes.size()));
+  }
 }
 
 // Valid UTF-8 in the first block, a Latin-1 letter two blocks on: the file
