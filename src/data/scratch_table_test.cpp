@@ -280,5 +280,25 @@ TEST_F(ScratchTableTest, TryReserveGivesTheReasonInsteadOfTheReport) {
   EXPECT_EQ(Files(), std::set<std::string>{});
 }
 
+// A copy is the whole file at every size around the 4 MiB pieces it is
+// read in, an empty one too.
+TEST_F(ScratchTableTest, CopyInCopiesFilesOfAnySizeWhole) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, 4 * kMiB - 1, 4 * kMiB, 4 * kMiB + 1, 8 * kMiB,
+                                 8 * kMiB + 3}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    mem_.SetFile("/FOOD/AISLE.DBF", bytes);
+    ScratchTable a(s_, "TEST", "C:\\FOOD\\AISLE.DBF");
+    ASSERT_TRUE(a.CopyIn("C:\\FOOD\\AISLE.DBF", a.path()).ok());
+    const std::string copy = a.path().substr(std::string("C:\\FOOD\\").size());
+    EXPECT_TRUE(mem_.FileContents("/FOOD/" + copy) == bytes);
+    // Never over a file that is there.
+    EXPECT_FALSE(a.CopyIn("C:\\FOOD\\AISLE.DBF", a.path()).ok());
+    a.Erase();
+  }
+}
+
 }  // namespace
 }  // namespace pantrix
