@@ -412,6 +412,51 @@ TEST(TableAppender, EveryRecordAddedIsWrittenOrPending) {
   }
 }
 
+// Write k of the appends fails and the disk takes writes again: an
+// appender started on the same open table then appends after the records
+// counted, and the table ends right after its last record with the end
+// byte -- whatever the failed write had left past them.
+TEST(TableAppender, AfterAFailedWriteAtAnyPointTheNextAppendFollowsTheCountedRecords) {
+  const std::vector<Row> more = Rows(10, 4), extra = Rows(1, 40);
+  for (const bool short_write : {false, true}) {
+    bool reached_end = false;
+    for (int k = 1; !reached_end && k < 200; ++k) {
+      SCOPED_TRACE(k);
+      MemFileSystem mem;
+      ASSERT_TRUE(mem.MakeDir("/r").ok());
+      BuildStart(mem);
+      FaultyFileSystem fs(mem);
+      std::uint32_t written = 0;
+      {
+        auto t = Table::Open(fs, kTable);
+        ASSERT_TRUE(t.ok());
+        auto a = TableAppender::Start(**t, 1500);
+        ASSERT_TRUE(a.ok());
+        fs.FailWrite(k, short_write);
+        const Status s = AppendAll(*a, more);
+        reached_end = !fs.fault_hit();
+        ASSERT_EQ(s.ok(), reached_end);
+        written = a->written();
+        fs.ClearFaults();
+        auto b = TableAppender::Start(**t, 1);
+        ASSERT_TRUE(b.ok());
+        ASSERT_TRUE(AppendAll(*b, extra).ok());
+      }
+      std::vector<Row> want = Rows(3);
+      want.insert(want.end(), more.begin(), more.begin() + written);
+      want.insert(want.end(), extra.begin(), extra.end());
+      const auto count = static_cast<std::uint32_t>(want.size());
+      ExpectRecords(mem, want, count);
+      auto t = Table::Open(mem, kTable);
+      ASSERT_TRUE(t.ok());
+      EXPECT_EQ(mem.FileContents(kTable)->size(),
+                static_cast<std::size_t>((*t)->header_length()) + count * static_cast<std::size_t>((*t)->record_length()) + 1);
+      EXPECT_EQ(mem.FileContents(kTable)->back(), '\x1A');
+    }
+    EXPECT_TRUE(reached_end);
+  }
+}
+
 // A failed write between batches keeps the batches before it, and the
 // appender stops taking records; a new one appends after them.
 TEST(TableAppender, AfterAFailedBatchTheCountedRecordsStay) {
