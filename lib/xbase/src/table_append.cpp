@@ -88,10 +88,14 @@ class TableAppender::Writer {
 
  private:
   void Run() {
-    // Signals go to the caller's thread, as they did before this one.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    // Signals sent to the program go to the caller's thread, as they did
+    // before this one.  A fault of this thread's own (SIGSEGV and the like)
+    // stays deliverable: blocked, the kernel would end the program without
+    // its handler, which puts the terminal back.
+    sigset_t sent;
+    sigfillset(&sent);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&sent, fault);
+    pthread_sigmask(SIG_BLOCK, &sent, nullptr);
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       cv_.wait(lock, [this] { return stop_ || job_; });

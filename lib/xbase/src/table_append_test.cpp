@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "mem_file_system.h"
 #include "table_builder.h"
 #include "xbase/dbf.h"
@@ -483,6 +487,62 @@ TEST(TableAppender, AfterAFailedBatchTheCountedRecordsStay) {
     ASSERT_TRUE(AppendAll(*b, Rows(2, 8)).ok());
   }
   ExpectRecords(fs, Concat(Concat(Rows(3), Rows(4, 4)), Rows(2, 8)), 9);
+}
+
+// The table's file, faulting (an illegal instruction) on its first write
+// of records: the processor's own fault in the thread that writes.
+class FaultOnWrite final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override {
+    auto file = base().Open(path, mode);
+    if (!file.ok() || path != kTable) return file;
+    return std::unique_ptr<File>(std::make_unique<Faulting>(std::move(*file)));
+  }
+
+ private:
+  class Faulting final : public File {
+   public:
+    explicit Faulting(std::unique_ptr<File> f) : f_(std::move(f)) {}
+    Status ReadAt(std::uint64_t offset, std::size_t n, std::string* out) override { return f_->ReadAt(offset, n, out); }
+    Status WriteAt(std::uint64_t offset, std::string_view data) override {
+      if (data.size() > 8) __builtin_trap();
+      return f_->WriteAt(offset, data);
+    }
+    Status Truncate(std::uint64_t size) override { return f_->Truncate(size); }
+    Status Sync() override { return f_->Sync(); }
+    Result<std::uint64_t> Size() override { return f_->Size(); }
+    Status Lock(bool exclusive) override { return f_->Lock(exclusive); }
+
+   private:
+    std::unique_ptr<File> f_;
+  };
+};
+
+// A fault on the writer's thread reaches the program's own handler of it
+// (the one that puts the terminal back before the program dies), as it
+// does on the caller's thread: the writer keeps out only the signals sent
+// to the program.
+TEST(TableAppenderDeathTest, AFaultWhileWritingInTheBackgroundReachesTheProgramsHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct sigaction sa {};
+        sa.sa_handler = [](int) { _exit(42); };
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGILL, &sa, nullptr);
+        MemFileSystem mem;
+        (void)mem.MakeDir("/r");
+        BuildStart(mem);
+        FaultOnWrite fs(mem);
+        auto t = Table::Open(fs, kTable);
+        auto a = TableAppender::Start(**t, 1);
+        (void)a->SetNumber(0, 1);
+        (void)a->Add();  // handed to the writer
+        (void)a->Flush();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace
