@@ -377,8 +377,9 @@ xbase::Status ScratchTable::CopyIn(const std::string& from, const std::string& t
   if (!size.ok()) return size.status();
   std::string piece;
   for (std::uint64_t at = 0;; at += piece.size()) {
-    // Past the size one byte is asked for: the end, or more than was there.
-    const std::uint64_t left = *size > at ? *size - at : 1;
+    // At the size one byte is asked for, which finds the end; a file that
+    // grew since is then read on in whole pieces.
+    const std::uint64_t left = at < *size ? *size - at : at == *size ? 1 : kPiece;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, left));
     xbase::Status st = (*source)->ReadAt(at, want, &piece);
     if (!st.ok()) return st;

@@ -13,6 +13,7 @@
 #include "core/session_testing.h"
 #include "data/dir_contents_testing.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "mem_file_system.h"
 #include "temp_dir.h"
 #include "xbase/file_system.h"
@@ -298,6 +299,55 @@ TEST_F(ScratchTableTest, CopyInCopiesFilesOfAnySizeWhole) {
     EXPECT_FALSE(a.CopyIn("C:\\FOOD\\AISLE.DBF", a.path()).ok());
     a.Erase();
   }
+}
+
+// The source's size as taken before it grew: half of its 1 MiB.  The
+// copy is whole all the same, and goes on in whole pieces past that size.
+class GrownFiles final : public xbase::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int reads = 0;
+  xbase::Result<std::unique_ptr<xbase::File>> Open(const std::string& path, xbase::OpenMode mode) override {
+    auto file = base().Open(path, mode);
+    if (!file.ok() || mode != xbase::OpenMode::kRead) return file;
+    return std::unique_ptr<xbase::File>(std::make_unique<Grown>(std::move(*file), reads));
+  }
+
+ private:
+  class Grown final : public xbase::File {
+   public:
+    Grown(std::unique_ptr<xbase::File> f, int& reads) : f_(std::move(f)), reads_(reads) {}
+    xbase::Status ReadAt(std::uint64_t offset, std::size_t n, std::string* out) override {
+      ++reads_;
+      return f_->ReadAt(offset, n, out);
+    }
+    xbase::Status WriteAt(std::uint64_t offset, std::string_view data) override { return f_->WriteAt(offset, data); }
+    xbase::Status Truncate(std::uint64_t size) override { return f_->Truncate(size); }
+    xbase::Status Sync() override { return f_->Sync(); }
+    xbase::Result<std::uint64_t> Size() override {
+      auto size = f_->Size();
+      if (!size.ok()) return size;
+      return *size / 2;
+    }
+    xbase::Status Lock(bool exclusive) override { return f_->Lock(exclusive); }
+
+   private:
+    std::unique_ptr<xbase::File> f_;
+    int& reads_;
+  };
+};
+
+TEST_F(ScratchTableTest, CopyInTakesAFileThatGrewAfterItsSizeWasTaken) {
+  std::string bytes(std::size_t{1} << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  mem_.SetFile("/FOOD/AISLE.DBF", bytes);
+  GrownFiles grown(mem_);
+  testing::TestSession t(grown, "/FOOD");
+  ScratchTable a(t.s, "TEST", "C:\\FOOD\\AISLE.DBF");
+  ASSERT_TRUE(a.CopyIn("C:\\FOOD\\AISLE.DBF", a.path()).ok());
+  EXPECT_TRUE(mem_.FileContents("/FOOD/" + a.path().substr(std::string("C:\\FOOD\\").size())) == bytes);
+  EXPECT_LE(grown.reads, 4);  // the half it knew of, one byte past it, the rest, the end
+  a.Erase();
 }
 
 }  // namespace
