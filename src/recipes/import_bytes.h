@@ -31,26 +31,6 @@ std::size_t FindFirst(const char* p, std::size_t at, std::size_t n, Vec vec, Byt
   return at;
 }
 
-// Calls `each(k)` for every offset k from `at` (below n), in order, for
-// which `byte` is true (`vec` as for FindFirst), testing sixteen bytes at
-// a time and each of them once; `each` answers false to stop.  Returns
-// false when stopped.
-template <class Vec, class Byte, class Each>
-bool ForEachFlagged(const char* p, std::size_t at, std::size_t n, Vec vec, Byte byte, Each each) {
-#if defined(__SSE2__)
-  for (; at + 16 <= n; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(vec(v))); mask != 0; mask &= mask - 1)
-      if (!each(at + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
-  }
-#else
-  (void)vec;
-#endif
-  for (; at < n; ++at)
-    if (byte(static_cast<unsigned char>(p[at])) && !each(at)) return false;
-  return true;
-}
-
 #if defined(__SSE2__)
 inline __m128i Bytes(char c) { return _mm_set1_epi8(c); }
 inline __m128i Eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, Bytes(c)); }

@@ -170,24 +170,14 @@ bool NeedsCare(unsigned char b, bool utf8) { return b < 0x20 || b == 0x7F || (b 
 // seven-bit way one signed comparison finds them all: b + 1 is below 33 as
 // a signed byte exactly for 0-31, 127 and 128-255.
 std::size_t NextCareBytes(const char* p, std::size_t at, std::size_t n, bool utf8) {
-#if defined(__SSE2__)
   using namespace import_bytes;
-  if (utf8) {
-    for (; at + 16 <= n; at += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Or(ControlBytes(v), Eq(v, 0x7F))));
-      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
-    }
-  } else {
-    for (; at + 16 <= n; at += 16) {
-      const __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), Bytes(1));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, Bytes(0x21))));
-      if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
-    }
-  }
+  const auto byte = [utf8](unsigned char b) { return NeedsCare(b, utf8); };
+#if defined(__SSE2__)
+  if (utf8) return FindFirst(p, at, n, [](__m128i v) { return Or(ControlBytes(v), Eq(v, 0x7F)); }, byte);
+  return FindFirst(p, at, n, [](__m128i v) { return _mm_cmplt_epi8(_mm_add_epi8(v, Bytes(1)), Bytes(0x21)); }, byte);
+#else
+  return FindFirst(p, at, n, 0, byte);
 #endif
-  while (at < n && !NeedsCare(static_cast<unsigned char>(p[at]), utf8)) ++at;
-  return at;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -252,9 +242,9 @@ void MealMasterLines::Scan(std::string_view chars) {
   const char* p = chars.data();
   const std::size_t n = chars.size();
   const bool utf8 = utf8_;
-  // Line by line: the first byte from `i` that needs care is found sixteen
-  // bytes at a time.  Most lines hold none but their line end, and such a
-  // line, whole in the block, is handed on where it stands.
+  // Line by line: the first byte from `i` that needs care is found many
+  // bytes at a time (NextCare).  Most lines hold none but their line end,
+  // and such a line, whole in the block, is handed on where it stands.
   std::size_t i = 0;  // the start of the run not yet taken
   while (i < n) {
     const std::size_t k = NextCare(p, i, n, utf8);

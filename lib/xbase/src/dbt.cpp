@@ -24,9 +24,15 @@ std::uint32_t BlocksFor(std::uint64_t bytes) {
   return static_cast<std::uint32_t>((bytes + MemoFile::kBlockSize - 1) / MemoFile::kBlockSize);
 }
 
+// The next free block as the header's first four bytes hold it, least
+// significant byte first.
+void PutNextFree(char* out, std::uint32_t next_free) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((next_free >> (8 * i)) & 0xFF);
+}
+
 std::string HeaderBytes(std::uint32_t next_free) {
   std::string h(MemoFile::kBlockSize, '\0');
-  for (int i = 0; i < 4; ++i) h[static_cast<std::size_t>(i)] = static_cast<char>((next_free >> (8 * i)) & 0xFF);
+  PutNextFree(h.data(), next_free);
   h[16] = 0x03;
   return h;
 }
@@ -141,11 +147,13 @@ Result<std::uint32_t> MemoFile::Append(std::string_view text, bool write_header)
   return block;
 }
 
-Status MemoFile::WriteHeader() {
-  char header[4];
-  for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((next_free_ >> (8 * i)) & 0xFF);
-  return file_->WriteAt(0, std::string_view(header, 4));
+std::string MemoFile::NextFreeField() const {
+  std::string field(4, '\0');
+  PutNextFree(field.data(), next_free_);
+  return field;
 }
+
+Status MemoFile::WriteHeader() { return file_->WriteAt(0, NextFreeField()); }
 
 Status MemoFile::Sync() { return file_->Sync(); }
 

@@ -267,14 +267,14 @@ Status TableAppender::Settle() {
     return s;
   }
   Table& t = *table_;
+  const int step = writer_->failed_step;
   if (f.records > 0) {
     t.record_count_ = f.count_before;
     t.header_.replace(0, 8, f.header_before);
     t.last_update_ = f.date_before;
-    const int step = writer_->failed_step;
     t.file_size_ = step >= 5 ? f.records_end : step >= 3 ? std::max(f.size_before, f.records_end) : f.size_before;
   }
-  if (writer_->failed_step <= 1 && t.memo_) t.memo_->next_free_ = f.memo_next_before;
+  if (step <= 1 && t.memo_) t.memo_->next_free_ = f.memo_next_before;
   if (!failed_) {
     failed_ = true;
     failure_ = s;
@@ -314,8 +314,7 @@ Status TableAppender::Submit(bool background) {
     // Whatever a failed write left there is past every memo in use.
     memo.file_size_ = std::max(memo.file_size_, end);
     memo.next_free_ = BlocksFor(end);
-    memo_header.resize(4);
-    for (std::size_t i = 0; i < 4; ++i) memo_header[i] = static_cast<char>((memo.next_free_ >> (8 * i)) & 0xFF);
+    memo_header = memo.NextFreeField();
     memo_file = memo.file_.get();
   } else if (t.memo_) {
     f.memo_next_before = t.memo_->next_free_;
@@ -345,8 +344,8 @@ Status TableAppender::Submit(bool background) {
   std::swap(records_, w->records);
   std::swap(memos_, w->memos);
   w->failed_step = 0;
-  w->Start([w, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at,
-                  cut_at, header = std::move(header)]() -> Status {
+  w->Start([w, memo_file, memo_at, memo_header = std::move(memo_header), table_file, records_at, cut_at,
+            header = std::move(header)]() -> Status {
     Status s;
     const auto step = [&](int n, Status result) {
       if (result.ok()) return true;

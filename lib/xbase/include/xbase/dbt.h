@@ -65,6 +65,8 @@ class MemoFile {
  private:
   friend class TableAppender;  // batched appends (table_append.h)
   MemoFile() = default;
+  // The header's first four bytes: the next free block.
+  std::string NextFreeField() const;
 
   std::string path_;
   std::unique_ptr<File> file_;
